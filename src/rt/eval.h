@@ -1,0 +1,36 @@
+// The run-time evaluator: texts compiled to a tree at the moment of the call
+// and evaluated on the caller's thread.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace rt {
+
+struct Program;  // a compiled text
+
+class Compiled {
+ public:
+  Compiled() = default;
+  explicit Compiled(std::shared_ptr<const Program> p) : p_(std::move(p)) {}
+  explicit operator bool() const { return p_ != nullptr; }
+  // Evaluates the tree; names are resolved now, at each evaluation.
+  Value run() const;
+
+ private:
+  std::shared_ptr<const Program> p_;
+};
+
+// Compiles `text`; a text that does not compile raises the syntax error
+// (code 7, sub-code 1449, operation "&") and gives an empty Compiled.
+Compiled compile(std::string_view text);
+// Whether `text` compiles, raising nothing.
+bool compiles(std::string_view text);
+// Compiles and runs. After a syntax error the hook's answer is the value.
+Value eval(std::string_view text);
+// As eval(), keeping the compiled tree by its text for the next call.
+Value evalCached(std::string_view text);
+
+}  // namespace rt

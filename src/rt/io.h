@@ -1,0 +1,41 @@
+// Plain file access and the console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// File access by handle, as the HTML log needs it; a handle of -1 is a
+// failure, FERROR then tells the operating-system code (0 after success).
+bool fileExists(std::string_view path);
+int fcreate(std::string_view path);       // creates or empties
+int fopen(std::string_view path, int mode);  // mode 0 read, 1 write, 2 both
+int64_t fseek(int handle, int64_t offset, int origin);  // origin 0, 1, 2
+int64_t fwrite(int handle, std::string_view bytes);
+bool fclose(int handle);
+int ferror();
+// Reads a whole text file; "" when it cannot be read.
+std::string readFile(std::string_view path);
+
+// The console: lines go to an output sink and keys come from an input
+// source (stdout and stdin unless replaced, as tests do).
+struct Console {
+  virtual ~Console() = default;
+  virtual void write(std::string_view bytes) = 0;
+  virtual int waitKey() = 0;  // blocks until a key; -1 at end of input
+};
+Console& console();
+void setConsole(Console* c);  // nullptr restores the standard console
+
+// Console primitives of the reports: colour such as "BG+/RB", clear the
+// screen (cursor to row 0, column 0), one line (a line break, then the text),
+// text without a line break, wait for one key.
+void consoleSetColor(std::string_view spec);
+void consoleClear();
+void consoleLine(std::string_view text);
+void consoleOut(std::string_view text);
+int consoleWaitKey();
+
+}  // namespace rt

@@ -1,0 +1,45 @@
+// Text, number, date and clock functions of the runtime.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace rt {
+
+// Leading blanks, tabs, CR and LF and trailing blanks removed.
+std::string allTrim(std::string_view s);
+std::string rTrim(std::string_view s);   // trailing blanks only
+std::string lTrim(std::string_view s);   // leading blanks, tabs, CR, LF
+std::string upper(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+// Empty, or only blanks, tabs, CR and LF.
+bool emptyLooking(std::string_view s);
+// EMPTY for any value: NIL, false, 0, an empty-looking text, an empty list.
+bool isEmpty(const Value& v);
+std::string left(std::string_view s, int64_t n);
+std::string right(std::string_view s, int64_t n);
+// SUBSTR with positions from 1; a start past the end gives "".
+std::string substr(std::string_view s, int64_t start, int64_t count = -1);
+
+// The decimals setting (2 at process start); default decimals show as it.
+int decimalsSetting();
+void setDecimalsSetting(int d);
+
+// STR: the number-to-text rule, blanks in front.
+std::string str(const Number& n);
+// Text to number: the number the text begins with after leading blanks, 0
+// when it begins with none. Decimals are those written.
+Number val(std::string_view s);
+// Parses a number as written in an expression (digits, "." digits).
+Number numberAsWritten(std::string_view digits);
+
+// DATE, DTOC ("mm/dd/yy"), TIME ("hh:mm:ss") and the clock in seconds
+// since midnight with hundredths.
+Date today();
+std::string dtoc(Date d);
+std::string timeOfDay();
+double secondsSinceMidnight();
+
+}  // namespace rt
