@@ -90,7 +90,7 @@ class Value {
 
   static Value integer(int64_t v) { return Value(Number::integer(v)); }
   static Value decimal(double v, int dec, int width) { return Value(Number::decimal(v, dec, width)); }
-  static Value list(std::vector<Value> items = {});
+  static Value newList(std::vector<Value> items = {});
   static Value block(std::string frameName, std::function<Value(Args&)> body);
 
   Type type() const { return static_cast<Type>(v_.index()); }
@@ -132,6 +132,6 @@ class Value {
 };
 
 // A record list of fixed values, e.g. makeList({Value::integer(1), "x"}).
-inline Value makeList(std::vector<Value> items) { return Value::list(std::move(items)); }
+inline Value makeList(std::vector<Value> items) { return Value::newList(std::move(items)); }
 
 }  // namespace rt

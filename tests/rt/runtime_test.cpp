@@ -1,0 +1,174 @@
+// Procedures by name, frames, variable scoping and the error hook.
+#include <gtest/gtest.h>
+
+#include "rt/rt.h"
+
+namespace {
+
+struct Runtime : ::testing::Test {
+  void SetUp() override { rt::resetRuntimeForTests(); }
+  void TearDown() override { rt::resetRuntimeForTests(); }
+};
+
+// Procedures used by the tests communicate through these.
+std::vector<std::string> g_seen;
+
+rt::Value pInner(rt::Args&) {
+  rt::setLine(30);
+  rt::Value v;
+  g_seen.push_back(rt::readName("X", v) && v.isText() ? v.text() : "<none>");
+  rt::assign("Y", rt::Value("set by inner"));  // no Y visible: a private of INNER
+  g_seen.push_back(std::string(rt::procName(0)) + ":" + std::to_string(rt::procLine(0)));
+  g_seen.push_back(std::string(rt::procName(1)) + ":" + std::to_string(rt::procLine(1)));
+  g_seen.push_back("[" + std::string(rt::procName(5)) + "]");
+  return rt::Value();
+}
+
+rt::Value pOuter(rt::Args& a) {
+  rt::setLine(10);
+  rt::declarePrivate("X", a[1]);
+  rt::setLine(11);
+  rt::call("inner");
+  rt::Value y;
+  g_seen.push_back(rt::readName("Y", y) ? "Y visible" : "Y gone");
+  return rt::Value::integer(a.count());
+}
+
+TEST_F(Runtime, PrivatesAreSeenByCalleesAndDieWithTheirFrame) {
+  rt::registerModule("T", {{"OUTER", pOuter}, {"INNER", pInner}});
+  g_seen.clear();
+  rt::Value r = rt::call("Outer", {rt::Value("private of outer"), rt::Value::integer(2)});
+  EXPECT_EQ(r.asInt(), 2);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"private of outer", "INNER:30", "OUTER:11", "[]", "Y gone"}));
+  rt::Value x;
+  EXPECT_FALSE(rt::readName("X", x));
+  EXPECT_EQ(rt::depth(), 0);
+}
+
+TEST_F(Runtime, AssignmentSetsTheVisibleVariable) {
+  rt::declarePublic("COUNTER") = rt::Value::integer(1);
+  rt::registerModule("T", {{"BUMP", [](rt::Args&) {
+                              rt::assign("COUNTER", rt::Value::integer(2));  // the public
+                              rt::declarePrivate("COUNTER", rt::Value::integer(7));
+                              rt::assign("counter", rt::Value::integer(8));  // now the private
+                              return *rt::findVariable("COUNTER");
+                            }}});
+  EXPECT_EQ(rt::call("BUMP").asInt(), 8);
+  EXPECT_EQ(rt::findPublic("counter")->asInt(), 2);
+}
+
+TEST_F(Runtime, DeclaringAnExistingPublicKeepsItsValue) {
+  rt::declarePublic("ZQ_X") = rt::Value("kept");
+  rt::declarePublic("zq_x");
+  EXPECT_EQ(rt::findPublic("ZQ_X")->text(), "kept");
+  EXPECT_FALSE(rt::declarePublic("FRESH").isTrue());
+  EXPECT_TRUE(rt::declarePublic("FRESH").isLogical());
+}
+
+TEST_F(Runtime, ListsAreSharedNotCopied) {
+  rt::Value table = rt::Value::newList();
+  rt::declarePublic("T1") = table;
+  rt::assign("T2", *rt::findPublic("T1"));
+  rt::findVariable("T2")->list().push(rt::Value("row"));
+  EXPECT_EQ(table.list().size(), 1u);
+  EXPECT_TRUE(rt::findPublic("T1")->same(*rt::findVariable("T2")));
+  EXPECT_EQ(rt::findPublic("T1")->list().at(1).text(), "row");
+}
+
+TEST_F(Runtime, FieldsOfTheCurrentTableAreReadBeforeVariables) {
+  rt::declarePublic("NAME") = rt::Value("variable");
+  rt::setFieldReader([](std::string_view n, rt::Value& out) {
+    if (!rt::iequals(n, "name")) return false;
+    out = rt::Value("field");
+    return true;
+  });
+  rt::Value v;
+  ASSERT_TRUE(rt::readName("Name", v));
+  EXPECT_EQ(v.text(), "field");
+  rt::assign("NAME", rt::Value("assigned"));  // assignment never writes a field
+  EXPECT_EQ(rt::findPublic("NAME")->text(), "assigned");
+}
+
+TEST_F(Runtime, NamesAreFoundWithoutRegardToCaseAndTheFirstModuleStarts) {
+  rt::registerModule("APP", {{"MAIN", [](rt::Args&) { return rt::Value("main"); }},
+                             {"INIT_APP$", [](rt::Args&) {
+                                g_seen.push_back("init app");
+                                return rt::Value();
+                              }}},
+                     "INIT_APP$");
+  rt::registerModule("LIB", {{"INIT_LIB$", [](rt::Args&) {
+                                g_seen.push_back("init lib");
+                                return rt::Value();
+                              }}},
+                     "init_lib$");
+  g_seen.clear();
+  rt::runInitProcedures();
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"init app", "init lib"}));
+  ASSERT_NE(rt::startProcedure(), nullptr);
+  EXPECT_EQ(rt::startProcedure()->name, "MAIN");
+  EXPECT_EQ(rt::call("mAiN").text(), "main");
+}
+
+TEST_F(Runtime, ByReferenceParametersWriteBackOnlyWhenPassedSo) {
+  rt::registerModule("T", {{"FILL", [](rt::Args& a) {
+                              bool first = a.setRef(1, rt::Value("one"));
+                              bool second = a.setRef(2, rt::Value("two"));
+                              return rt::Value(first && !second);
+                            }}});
+  rt::Value byRef("before"), byVal("before");
+  rt::Value args[2] = {byRef, byVal};
+  rt::Value* refs[2] = {&byRef, nullptr};
+  EXPECT_TRUE(rt::call("FILL", std::span<rt::Value>(args), std::span<rt::Value*>(refs)).isTrue());
+  EXPECT_EQ(byRef.text(), "one");
+  EXPECT_EQ(byVal.text(), "before");
+}
+
+TEST_F(Runtime, BlocksRunInAFrameOfTheirOwnName) {
+  rt::registerModule("T", {{"DEFINER", [](rt::Args&) {
+                              rt::Value b = rt::Value::block("{BLOCK}", [](rt::Args&) {
+                                return rt::Value(std::string(rt::procName(0)) + "<" +
+                                                 std::string(rt::procName(1)));
+                              });
+                              return rt::callBlock(b);
+                            }}});
+  EXPECT_EQ(rt::call("DEFINER").text(), "{BLOCK}<DEFINER");
+}
+
+TEST_F(Runtime, TheHookAnswersTheRaisingOperation) {
+  std::vector<int> codes;
+  static std::vector<int>* seen = nullptr;
+  seen = &codes;
+  rt::Value none = rt::errorBlock(rt::Value::block("{HOOK}", [](rt::Args& a) {
+    seen->push_back(static_cast<int>(a[1].error()->genCode.asInt()));
+    return rt::Value(false);
+  }));
+  EXPECT_TRUE(none.isNil());
+  rt::Value answer = rt::call("NO_SUCH_PROCEDURE");
+  EXPECT_TRUE(answer.isLogical() && !answer.logical());
+  EXPECT_EQ(codes, std::vector<int>{rt::kErrNoFunc});
+  // A missing argument read as text raises an argument error, never UB.
+  rt::registerModule("T", {{"NEEDTEXT", [](rt::Args& a) { return rt::Value(a.text(1, "NEEDTEXT")); }}});
+  EXPECT_EQ(rt::call("NEEDTEXT").text(), "");
+  EXPECT_EQ(codes.back(), rt::kErrArg);
+}
+
+TEST_F(Runtime, QuitUnwindsTheRunningProcedures) {
+  struct Capture : rt::Console {
+    std::string out;
+    void write(std::string_view b) override { out += b; }
+    int waitKey() override { return -1; }
+  } cap;
+  rt::setConsole(&cap);
+  rt::registerModule("T", {{"DEEP", [](rt::Args&) -> rt::Value { rt::quit("Object not found"); }}});
+  EXPECT_THROW(rt::call("DEEP"), rt::QuitSignal);
+  rt::setConsole(nullptr);
+  EXPECT_EQ(cap.out, "\nObject not found");
+  EXPECT_EQ(rt::depth(), 0);
+}
+
+TEST(ProcessEnd, ExitProcessEndsWithTheGivenCode) {
+  EXPECT_EXIT(rt::exitProcess(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(rt::exitProcess(3), ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
