@@ -1,0 +1,88 @@
+// ZQ_ESMAP: which goal, step and resistance a call level was in.
+#include <algorithm>
+#include <functional>
+
+#include "errorsys/common.h"
+#include "errorsys/errorsys.h"
+#include "errorsys/module.h"
+
+namespace errorsys {
+namespace {
+
+// Addresses and call texts match trimmed and upper-cased.
+bool sameKey(const rt::Value& stored, std::string_view key) {
+  return stored.isText() && rt::upper(rt::allTrim(stored.text())) == key;
+}
+
+std::string key(std::string_view s) { return rt::upper(rt::allTrim(s)); }
+
+const rt::List* publicTable(std::string_view name) {
+  const rt::Value* t = rt::findPublic(name);
+  return t && t->isList() ? &t->list() : nullptr;
+}
+
+// First row of a table whose field `field` matches `k`; every row is a list.
+const rt::List* firstRow(std::string_view table, size_t field, std::string_view k,
+                         const std::function<bool(const rt::List&)>& more = {}) {
+  const rt::List* rows = publicTable(table);
+  if (!rows) return nullptr;
+  for (const rt::Value& r : rows->items) {
+    if (!r.isList() || r.list().size() < field) continue;
+    if (sameKey(r.list().at(field), k) && (!more || more(r.list()))) return &r.list();
+  }
+  return nullptr;
+}
+
+const rt::Value& field(const rt::List& row, size_t f) {
+  static const rt::Value nil;
+  return row.size() >= f ? row.at(f) : nil;
+}
+
+rt::Number minus(const rt::Number& a, const rt::Number& b) {
+  if (a.isInt && b.isInt) return rt::Number::integer(a.i - b.i);
+  return rt::Number::decimalValueWidth(a.asDouble() - b.asDouble(),
+                                       std::max<int>(a.isInt ? 0 : a.dec, b.isInt ? 0 : b.dec));
+}
+
+bool covers(const rt::List& step, double rel) {
+  const rt::Value &first = field(step, 3), &last = field(step, 4);
+  return first.isNumber() && last.isNumber() && first.asDouble() <= rel && rel <= last.asDouble();
+}
+
+}  // namespace
+
+std::string esMap(std::string_view procName, const rt::Number& line) {
+  const std::string callText = std::string(procName) + "()";
+  std::string result;
+  // Only the first binding of the call text counts, even when it maps nothing.
+  const rt::List* binding = firstRow("ZQ_RESISTANCES", 2, key(callText));
+  if (binding && field(*binding, 3).isText()) {
+    const std::string address = field(*binding, 3).text();
+    const std::string addrKey = key(address);
+    const rt::List* goal = firstRow("ZQ_ESGOAL", 1, addrKey);
+    if (goal && field(*goal, 2).isText()) result += " Goal: " + field(*goal, 2).text();
+    const rt::List* res = firstRow("ZQ_ESRES", 1, addrKey);
+    if (res && field(*res, 2).isNumber()) {
+      const rt::Number rel = minus(line, field(*res, 2).number());
+      if (goal) {
+        const rt::List* step = firstRow("ZQ_ESSTEP", 1, addrKey, [&](const rt::List& s) { return covers(s, rel.asDouble()); });
+        if (step && field(*step, 2).isText()) result += " Step: " + field(*step, 2).text();
+      }
+      result += " Resistance: " + address + " Line: " + numText(rel) + " ( " + callText +
+                " , " + numText(line) + " ) " + std::string(kCrLf);
+    }
+  }
+  if (!rt::allTrim(result).empty()) result.insert(0, "Called From: ");
+  return result;
+}
+
+}  // namespace errorsys
+
+namespace errorsys {
+
+rt::Value procEsMap(rt::Args& a) {
+  const rt::Number line = a[2].isNumber() ? a[2].number() : rt::Number::integer(a.integer(2, "ZQ_ESMAP"));
+  return esMap(a.text(1, "ZQ_ESMAP"), line);
+}
+
+}  // namespace errorsys

@@ -1,0 +1,116 @@
+// The installed run-time error handler: division by zero answered with 0,
+// the two quiet shared-table failures, and the fatal report.
+#include "errorsys/common.h"
+#include "errorsys/errorsys.h"
+#include "errorsys/module.h"
+
+namespace errorsys {
+namespace {
+
+bool showDetails = true;
+// Set while a fatal error is being reported; an error raised by the report
+// itself would otherwise re-enter it without end.
+bool reporting = false;
+
+bool isGiven(const rt::Value& v) { return v.isText() && !rt::emptyLooking(v.text()); }
+
+rt::ErrorPtr errorArg(const rt::Args& a, int pos) { return a[pos].isObject() ? a[pos].error() : nullptr; }
+
+[[noreturn]] void fatal(const rt::ErrorPtr& e) {
+  if (reporting) rt::exitProcess(0);
+  reporting = true;
+  const int log = htmlErrorLog();  // first: a log that cannot be made shows its box before all else
+  std::string message = errorMessage(*e);
+  if (e->osCode.isNumber() && !numIs(e->osCode, 0))
+    message += " (DOS Error " + numText(e->osCode.number()) + ")";
+  htmlLineText(log, "<p class=\"updated\">Date: " + rt::dtoc(rt::today()) + "  Time: " + rt::timeOfDay());
+  htmlLineText(log, message + "</p>");
+  std::string report = message + std::string(kCrLf) + std::string(kCrLf) + "Error Details:" + std::string(kCrLf);
+  htmlLineText(log, "Error Details:" + std::string(kCrLf));
+  // Level 0 is DEFERROR and level 1 the hook: the walk starts at the raising code.
+  for (int level = 2; !rt::procName(level).empty(); ++level) {
+    const std::string text = esMap(rt::procName(level), rt::Number::integer(rt::procLine(level)));
+    report += text;
+    htmlLineText(log, text);
+  }
+  htmlLine(log);
+  htmlEnd(log);
+  showError(rt::Value(report), e);
+}
+
+}  // namespace
+
+std::string errorMessage(const rt::ErrorObject& e) {
+  std::string m = e.severity.isNumber() && e.severity.asDouble() > 1 ? "Error" : "Warning";
+  m += ' ';
+  m += e.subsystem.isText() ? e.subsystem.text() : "???";
+  m += '/';
+  m += e.subCode.isNumber() ? numText(e.subCode.number()) : "???";
+  if (e.description.isText()) m += "  " + e.description.text();
+  if (isGiven(e.fileName))
+    m += ": " + e.fileName.text();
+  else if (isGiven(e.operation))
+    m += ": " + e.operation.text();
+  return m;
+}
+
+void showError(const rt::Value& report, const rt::ErrorPtr& e) {
+  // The columns are re-read at each slot: releasing a font frees its slot.
+  for (size_t slot = 1;; ++slot) {
+    const rt::Value* handles = kitSlot(4);
+    if (!handles || !handles->isList() || slot > handles->list().size()) break;
+    auto column = [slot](size_t c) {
+      const rt::Value* col = kitSlot(c);
+      return col && col->isList() && slot <= col->list().size() ? col->list().at(slot) : rt::Value();
+    };
+    const rt::Value type = column(3);
+    if (!type.isText()) continue;
+    if (type.text() == "HOTKEY")
+      callPlatform("RELEASEHOTKEY", {column(5), column(6)});
+    else if (type.text() == "FONT")
+      callPlatform("_ERASEFONTDEF", {rt::Value::integer(static_cast<int64_t>(slot))});
+  }
+  callPlatform("DBCLOSEALL");
+  const rt::Value shown = showDetails || !e ? report : rt::Value(errorMessage(*e));
+  callPlatform("MSGSTOP", {shown, "Runtime Error", rt::Value(), false});
+  callPlatform("EXITPROCESS", {rt::Value::integer(0)});
+  rt::exitProcess(0);
+}
+
+rt::Value procErrorsys(rt::Args&) {
+  rt::errorBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) { return rt::call("DEFERROR", {a[1]}); }));
+  rt::call("INIT");
+  return {};
+}
+
+rt::Value procDefError(rt::Args& a) {
+  const rt::ErrorPtr e = errorArg(a, 1);
+  if (!e) return {};
+  if (numIs(e->genCode, rt::kErrZeroDiv)) return rt::Value::integer(0);
+  const bool quietOpen = numIs(e->genCode, rt::kErrOpen) && numIs(e->osCode, 32);
+  if ((quietOpen || numIs(e->genCode, rt::kErrAppendLock)) && e->canDefault.isTrue()) {
+    rt::setNetErr(true);
+    return false;
+  }
+  fatal(e);
+}
+
+rt::Value procErrorMessage(rt::Args& a) {
+  const rt::ErrorPtr e = errorArg(a, 1);
+  return e ? rt::Value(errorMessage(*e)) : rt::Value();
+}
+
+rt::Value procShowError(rt::Args& a) { showError(a[1], errorArg(a, 2)); }
+
+rt::Value procShowDetailError(rt::Args& a) {
+  const bool before = showDetails;
+  if (a[1].isLogical()) showDetails = a[1].logical();
+  return before;
+}
+
+void resetHandler() {
+  showDetails = true;
+  reporting = false;
+}
+
+}  // namespace errorsys

@@ -1,0 +1,113 @@
+// The HTML error log "ErrorLog.htm": only ever appended to, one entry per
+// fatal error, each closed by "</BODY></HTML>".
+#include "errorsys/common.h"
+#include "errorsys/errorsys.h"
+#include "errorsys/module.h"
+
+namespace errorsys {
+namespace {
+
+constexpr std::string_view kTitle = "Runtime Errorlog File<br>";
+constexpr std::string_view kStyle =
+    "<style> body{ font-family: sans-serif;background-color: #ffffff;font-size: 75%;color: "
+    "#000000;}h1{font-family: sans-serif;font-size: 150%;color: #0000cc;font-weight: "
+    "bold;background-color: #f0f0f0;}.updated{font-family: sans-serif;color: #cc0000;font-size: "
+    "110%;}.normaltext{font-family: sans-serif;font-size: 100%;color: #000000;font-weight: "
+    "normal;text-transform: none;text-decoration: none;}</style>";
+static_assert(kStyle.size() == 402);
+
+bool writable(int handle) { return handle > 0 && logSwitchOn(); }
+
+std::string logPath() {
+  const rt::Value* p = kitSlot(1);
+  return p && p->isText() ? p->text() : std::string();
+}
+
+}  // namespace
+
+void setErrorLogFile(std::string_view path) {
+  rt::Value* slot = kitSlot(1);
+  if (!slot) return;
+  if (!rt::emptyLooking(path)) {
+    *slot = std::string(path);
+    return;
+  }
+  // The executable's folder keeps its letter case: the file system tells
+  // "Bin" from "BIN".
+  const rt::Value exe = rt::call("GETEXEFILENAME");
+  const rt::Value folder = rt::call("CFILEPATH", {exe});
+  *slot = (folder.isText() ? folder.text() : std::string()) + "/ErrorLog.htm";
+}
+
+int htmlIni(std::string_view path, std::string_view title) {
+  if (!logSwitchOn()) return -1;
+  const int handle = rt::fcreate(path);
+  if (rt::ferror() != 0) {
+    callPlatform("MSGSTOP", {"Can`t open errorlog file " + std::string(path), "Error", rt::Value(), false});
+    return -1;
+  }
+  rt::fwrite(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" +
+                         std::string(kStyle) + "<BODY>" + std::string(kCrLf));
+  rt::fwrite(handle, "<H1 Align=Center>" + std::string(title) + "</H1><BR>" + std::string(kCrLf));
+  return handle;
+}
+
+int htmlErrorLog() {
+  if (!logSwitchOn()) return -1;
+  const std::string path = logPath();
+  int handle = -1;
+  if (!rt::fileExists(path)) {
+    handle = htmlIni(path, kTitle);
+    if (handle > 0) htmlLine(handle);
+  } else {
+    handle = rt::fopen(path, 2);
+    if (handle > 0) rt::fseek(handle, 0, 2);
+  }
+  return handle;
+}
+
+void htmlLineText(int handle, std::string_view text) {
+  if (writable(handle)) rt::fwrite(handle, rt::rTrim(text) + "<BR>" + std::string(kCrLf));
+}
+
+void htmlLine(int handle) {
+  if (writable(handle)) rt::fwrite(handle, "<HR>" + std::string(kCrLf));
+}
+
+void htmlEnd(int handle) {
+  if (!writable(handle)) return;
+  rt::fwrite(handle, "</BODY></HTML>");
+  rt::fclose(handle);
+}
+
+}  // namespace errorsys
+
+namespace errorsys {
+
+rt::Value procSetErrorLogFile(rt::Args& a) {
+  setErrorLogFile(a[1].isText() ? a[1].text() : std::string());
+  return {};
+}
+
+rt::Value procHtmlErrorLog(rt::Args&) { return rt::Value::integer(htmlErrorLog()); }
+
+rt::Value procHtmlIni(rt::Args& a) {
+  return rt::Value::integer(htmlIni(a.text(1, "HTML_INI"), a.text(2, "HTML_INI")));
+}
+
+rt::Value procHtmlLineText(rt::Args& a) {
+  htmlLineText(static_cast<int>(a.intOr0(1)), a.text(2, "HTML_LINETEXT"));
+  return {};
+}
+
+rt::Value procHtmlLine(rt::Args& a) {
+  htmlLine(static_cast<int>(a.intOr0(1)));
+  return {};
+}
+
+rt::Value procHtmlEnd(rt::Args& a) {
+  htmlEnd(static_cast<int>(a.intOr0(1)));
+  return {};
+}
+
+}  // namespace errorsys
