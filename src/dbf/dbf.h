@@ -1,0 +1,64 @@
+// The table layer: dBase III files in numbered work areas, opened shared or
+// exclusive, with the byte-range locks that other programs sharing the
+// files honour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace dbf {
+
+// Lock offsets of the sharing contract.
+inline constexpr int64_t kAppendLockOffset = 1000000000;  // one byte
+inline constexpr int64_t kFileLockOffset = 1000000001;
+inline constexpr int64_t kFileLockLength = 1000000000;
+// The record lock of record n is the one byte at kAppendLockOffset + n.
+
+// Sub-codes of the errors this layer raises (subsystem "DBF").
+inline constexpr int kSubOpen = 1001;
+inline constexpr int kSubWrite = 1011;
+inline constexpr int kSubAppendLock = 1024;
+// Operating-system code of an open refused by another holder's sharing mode.
+inline constexpr int kSharingViolation = 32;
+
+// Module "DBF" (DBCLOSEALL); also makes names read fields of the current table.
+void registerModule();
+
+// Opens the table in the first free work area and leaves that area selected.
+// The alias defaults to the file name without extension, upper case. A
+// failure goes to the error hook as code 21; when the hook answers false the
+// call returns false and NETERR is true.
+bool useArea(std::string_view path, bool shared, std::string_view alias = {});
+bool selectAlias(std::string_view alias);  // false when no area has it
+void selectArea(int area);                 // 0 or less: the first free area
+int currentArea();
+std::string alias();  // "" when nothing is open in the current area
+
+// Record numbers count from 1; past the last row is the end position
+// (recCount() + 1), where fields read blank.
+int64_t recNo();
+bool goTo(int64_t rec);  // false, at the end position, when no such row
+int64_t recCount();      // read from the file at each call when shared
+
+// Appends a blank row under the append lock (waited for) and makes it current.
+bool appendBlank();
+// Character fields only: shorter values padded with blanks, longer ones cut.
+bool fieldPut(std::string_view field, const rt::Value& v);
+rt::Value fieldGet(std::string_view field);  // NIL when there is no such field
+bool deleteRecord();
+bool isDeleted();
+
+// Tried once, never waiting. unlock() releases the current area's record and
+// file locks, after its writes are on disk.
+bool fileLock();
+bool recordLock(int64_t rec);
+void unlock();
+
+void commitAll();  // every open table's writes to disk (fsync)
+void closeArea();
+void closeAll();   // DBCLOSEALL
+
+}  // namespace dbf

@@ -1,0 +1,210 @@
+#include "dbf/table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "dbf/dbf.h"
+#include "rt/text.h"
+
+namespace dbf::detail {
+namespace {
+
+// Sharing modes live on a byte far above every contract range: shared opens
+// hold it for reading, exclusive ones for writing, so each refuses the other.
+constexpr int64_t kShareLockOffset = int64_t{1} << 62;
+// Record locks of any 32-bit record number, with the file lock.
+constexpr int64_t kLockSpan = kFileLockLength + (int64_t{1} << 32);
+
+constexpr char kEndMark = 0x1A;
+
+uint32_t le16(const unsigned char* p) { return p[0] | p[1] << 8; }
+uint32_t le32(const unsigned char* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+bool setLock(int fd, short type, int64_t start, int64_t length, bool wait) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = start;
+  fl.l_len = length;
+  int rc;
+  do {
+    rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool readAll(int fd, void* buf, size_t n, int64_t offset) {
+  auto* p = static_cast<char*>(buf);
+  while (n > 0) {
+    ssize_t got = pread(fd, p, n, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+bool knownType(char t) {
+  return t == 'C' || t == 'N' || t == 'F' || t == 'L' || t == 'D' || t == 'M';
+}
+
+}  // namespace
+
+std::unique_ptr<Table> Table::open(const std::string& path, bool shared, int& osCode) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    osCode = errno;
+    return nullptr;
+  }
+  std::unique_ptr<Table> t(new Table(fd, path, shared));
+  if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1, false)) {
+    osCode = (errno == EAGAIN || errno == EACCES) ? kSharingViolation : errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    osCode = errno;
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode) || !t->parseHeader(st.st_size)) {
+    osCode = 0;
+    return nullptr;
+  }
+  t->goTo(1);
+  return t;
+}
+
+Table::~Table() { ::close(fd_); }
+
+bool Table::parseHeader(int64_t fileSize) {
+  unsigned char h[32];
+  if (fileSize < 32 || !readAll(fd_, h, 32, 0)) return false;
+  if (h[0] != 0x03 && h[0] != 0x83) return false;
+  headerSize_ = le16(h + 8);
+  recordSize_ = le16(h + 10);
+  count_ = le32(h + 4);
+  if (headerSize_ < 32 + 32 + 1 || headerSize_ > fileSize) return false;
+
+  std::string block(headerSize_ - 32, '\0');
+  if (!readAll(fd_, block.data(), block.size(), 32)) return false;
+  uint32_t offset = 1;
+  size_t pos = 0;
+  for (;; pos += 32) {
+    if (pos >= block.size()) return false;  // no terminator
+    if (block[pos] == '\r') break;
+    if (pos + 32 > block.size()) return false;
+    const char* d = block.data() + pos;
+    size_t nameLen = 0;
+    while (nameLen < 11 && d[nameLen] != '\0') ++nameLen;
+    Field f{rt::upper(std::string_view(d, nameLen)), d[11], offset,
+            static_cast<unsigned char>(d[16]), static_cast<uint8_t>(d[17])};
+    if (f.name.empty() || !knownType(f.type) || f.length == 0 || field(f.name)) return false;
+    offset += f.length;
+    fields_.push_back(std::move(f));
+  }
+  if (fields_.empty() || offset != recordSize_) return false;
+  if (fileSize < headerSize_ + count_ * recordSize_) return false;  // cut short
+  return true;
+}
+
+const Field* Table::field(std::string_view name) const {
+  for (const Field& f : fields_)
+    if (rt::iequals(f.name, name)) return &f;
+  return nullptr;
+}
+
+int64_t Table::readCount() {
+  unsigned char c[4];
+  if (readAll(fd_, c, 4, 4)) count_ = le32(c);
+  return count_;
+}
+
+int64_t Table::count() { return shared_ ? readCount() : count_; }
+
+bool Table::goTo(int64_t rec) {
+  buf_.assign(recordSize_, ' ');
+  if (rec >= 1 && rec <= count() && readAll(fd_, buf_.data(), recordSize_, recordOffset(rec))) {
+    rec_ = rec;
+    atEnd_ = false;
+    return true;
+  }
+  buf_.assign(recordSize_, ' ');
+  rec_ = count_ + 1;
+  atEnd_ = true;
+  return false;
+}
+
+Status Table::writeAt(int64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = pwrite(fd_, bytes.data(), bytes.size(), offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return {Status::Write, put < 0 ? errno : ENOSPC};
+    bytes.remove_prefix(static_cast<size_t>(put));
+    offset += put;
+  }
+  dirty_ = true;
+  return {};
+}
+
+Status Table::appendBlank() {
+  if (!setLock(fd_, F_WRLCK, kAppendLockOffset, 1, true)) return {Status::AppendLock, errno};
+  // The row goes in before the header counts it, so that a reader, or a
+  // writer killed in between, never meets a count beyond the file's rows.
+  int64_t n = readCount();
+  std::string row(recordSize_, ' ');
+  row += kEndMark;
+  Status s = writeAt(headerSize_ + n * recordSize_, row);
+  if (s) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    uint32_t c = static_cast<uint32_t>(n + 1);
+    const char head[7] = {static_cast<char>(tm.tm_year), static_cast<char>(tm.tm_mon + 1),
+                          static_cast<char>(tm.tm_mday), static_cast<char>(c),
+                          static_cast<char>(c >> 8), static_cast<char>(c >> 16),
+                          static_cast<char>(c >> 24)};
+    s = writeAt(1, std::string_view(head, sizeof head));
+  }
+  setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
+  if (!s) return s;
+  count_ = n + 1;
+  rec_ = n + 1;
+  atEnd_ = false;
+  buf_.assign(recordSize_, ' ');
+  return s;
+}
+
+Status Table::writeField(const Field& f, std::string_view bytes) {
+  Status s = writeAt(recordOffset(rec_) + f.offset, bytes);
+  if (s) buf_.replace(f.offset, f.length, bytes);
+  return s;
+}
+
+Status Table::markDeleted() {
+  Status s = writeAt(recordOffset(rec_), "*");
+  if (s) buf_[0] = '*';
+  return s;
+}
+
+Status Table::sync() {
+  if (!dirty_) return {};
+  if (fsync(fd_) != 0) return {Status::Write, errno};
+  dirty_ = false;
+  return {};
+}
+
+bool Table::tryLock(int64_t start, int64_t length) {
+  return setLock(fd_, F_WRLCK, start, length, false);
+}
+
+void Table::unlockAll() { setLock(fd_, F_UNLCK, kFileLockOffset, kLockSpan, false); }
+
+}  // namespace dbf::detail

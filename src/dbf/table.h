@@ -1,0 +1,76 @@
+// One open table file: its layout, the current record, and the byte-range
+// locks, all on one open file description of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbf::detail {
+
+struct Field {
+  std::string name;  // upper case
+  char type;         // 'C', 'N', 'F', 'L', 'D' or 'M'
+  uint32_t offset;   // within the record, after the deletion flag
+  uint32_t length;
+  uint8_t decimals;
+};
+
+// Why a write did not happen; err is the errno.
+struct Status {
+  enum Kind { Ok, AppendLock, Write } kind = Ok;
+  int err = 0;
+  explicit operator bool() const { return kind == Ok; }
+};
+
+class Table {
+ public:
+  // Opens and checks the file. On failure returns nullptr with osCode: the
+  // errno, 32 when another holder's sharing mode refuses this one, 0 for a
+  // file that is no table or is cut short. Nothing is written on opening.
+  static std::unique_ptr<Table> open(const std::string& path, bool shared, int& osCode);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  const std::string& path() const { return path_; }
+  const Field* field(std::string_view name) const;
+
+  int64_t count();  // the header's row count, read again when shared
+  int64_t recNo() const { return rec_; }
+  bool atEnd() const { return atEnd_; }  // past the last row: nothing to write
+  bool goTo(int64_t rec);
+  // The current record: deletion flag, then the fields; blanks at the end.
+  std::string_view record() const { return buf_; }
+
+  Status appendBlank();
+  Status writeField(const Field& f, std::string_view bytes);  // bytes sized to f.length
+  Status markDeleted();
+  Status sync();  // fsync when anything was written since the last one
+
+  bool tryLock(int64_t start, int64_t length);
+  void unlockAll();  // record and file locks of this table
+
+ private:
+  Table(int fd, std::string path, bool shared) : fd_(fd), path_(std::move(path)), shared_(shared) {}
+  bool parseHeader(int64_t fileSize);
+  int64_t readCount();
+  Status writeAt(int64_t offset, std::string_view bytes);
+  int64_t recordOffset(int64_t rec) const { return headerSize_ + (rec - 1) * recordSize_; }
+
+  int fd_;
+  std::string path_;
+  bool shared_;
+  bool dirty_ = false;
+  bool atEnd_ = true;
+  uint32_t headerSize_ = 0;
+  uint32_t recordSize_ = 0;
+  int64_t count_ = 0;
+  int64_t rec_ = 1;
+  std::string buf_;
+  std::vector<Field> fields_;
+};
+
+}  // namespace dbf::detail
