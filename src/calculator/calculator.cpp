@@ -1,0 +1,298 @@
+// The application module "MAIN": start procedure, window resistance and the
+// button handlers. Every statement sets its source line before it runs, so
+// that the call stack (and with it the error report) shows where it stands.
+#include "calculator/calculator.h"
+
+#include <string_view>
+
+namespace calculator {
+
+using rt::setLine;
+using rt::Value;
+
+namespace {
+
+Value num(int64_t v) { return Value::integer(v); }
+
+Value rgb(int r, int g, int b) { return rt::makeList({num(r), num(g), num(b)}); }
+
+// A button's action: a block of code calling the handler by name.
+Value action(std::string_view handler, std::string_view arg = {}) {
+  return Value::block("{BLOCK}", [handler, arg](rt::Args&) {
+    return arg.empty() ? rt::call(handler) : rt::call(handler, {Value(arg)});
+  });
+}
+
+struct ButtonDef {
+  const char* name;
+  const char* caption;
+  int col, row, width;
+  const char* handler;
+  const char* arg;
+  int line;
+};
+
+constexpr ButtonDef kButtons[] = {
+    {"btn1", "1", 55, 106, 40, "ADDNUM", "1", 71},
+    {"btn2", "2", 109, 106, 40, "ADDNUM", "2", 77},
+    {"btn3", "3", 163, 106, 40, "ADDNUM", "3", 83},
+    {"btn4", "4", 55, 156, 40, "ADDNUM", "4", 89},
+    {"btn5", "5", 109, 156, 40, "ADDNUM", "5", 95},
+    {"btn6", "6", 163, 156, 40, "ADDNUM", "6", 101},
+    {"btn7", "7", 55, 199, 40, "ADDNUM", "7", 107},
+    {"btn8", "8", 109, 199, 40, "ADDNUM", "8", 113},
+    {"btn9", "9", 163, 199, 40, "ADDNUM", "9", 119},
+    {"btn0", "0", 213, 199, 40, "ADDNUM", "0", 125},
+    {"btnplus", "+", 265, 60, 40, "ADDSIGN", "+", 131},
+    {"btnmin", "-", 265, 106, 40, "ADDSIGN", "-", 137},
+    {"btnmul", "*", 265, 158, 40, "ADDSIGN", "*", 143},
+    {"btndiv", "/", 265, 199, 40, "ADDSIGN", "/", 149},
+    {"btnequal", "=", 265, 15, 40, "RESULT", "", 155},
+    {"btnclear", "Clear", 163, 60, 40, "CLEARALL", "", 161},
+};
+constexpr ButtonDef kBackspace = {"btnbackspace", "Backspace", 56, 60, 92, "BACKSPACE", "", 188};
+
+void defineButton(const ButtonDef& b) {
+  setLine(b.line);
+  rt::call("_DEFINEOWNERBUTTON",
+           {b.name, Value(), num(b.col), num(b.row), b.caption, action(b.handler, b.arg), num(b.width),
+            num(30), "", "Arial", num(9), false, false, false, false, false, false});
+}
+
+void defineLabel(const char* name, const char* caption, int row, int line) {
+  setLine(line);
+  rt::call("_DEFINELABEL", {name, Value(), num(10), num(row), caption, num(40), num(20), "Arial", num(9),
+                            false, false, false, false, rgb(236, 233, 216), rgb(0, 0, 0), false, false,
+                            false, Value()});
+}
+
+std::string getValue(std::string_view control) {
+  Value v = rt::call("GETPROPERTY", {"win1", control, "Value"});
+  return v.isText() ? v.text() : std::string();
+}
+
+void setInput(std::string text) { rt::call("SETPROPERTY", {"win1", "text1", "Value", std::move(text)}); }
+
+bool isOperator(std::string_view c) { return c == "+" || c == "-" || c == "*" || c == "/"; }
+
+// Adds a line to the history box, which holds its lines separated by CR LF
+// and none after the last; the five statements start at `line`.
+void printToHistory(const std::string& text, int line) {
+  setLine(line);
+  std::string history = getValue("Edit1");
+  setLine(line + 1);
+  if (rt::emptyLooking(history)) {
+    setLine(line + 2);
+    rt::call("SETPROPERTY", {"win1", "Edit1", "VALUE", text});
+  } else {
+    setLine(line + 4);
+    rt::call("SETPROPERTY", {"win1", "Edit1", "VALUE", history + "\r\n" + text});
+  }
+}
+
+}  // namespace
+
+Value mainProc(rt::Args&) {
+  setLine(17);
+  rt::call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
+  setLine(19);
+  rt::assign("ZQ_FLAG3", num(1));
+  rt::assign("ZQ_FLAG", num(1));
+  rt::assign("ZQ_FLAG2", num(1));
+  setLine(20);
+  rt::assign("ZQ_FLAG", num(4));
+  rt::assign("ZQ_FLAG2", num(3));
+  rt::assign("ZQ_FLAG3", num(2));
+  setLine(21);
+  rt::call("ZQ_NEWCIRCUIT", {"Main"});
+  setLine(22);
+  rt::call("ZQ_NEWBRANCH", {"Main"});
+  setLine(23);
+  rt::call("ZQ_NRESIS", {"Main"});
+  setLine(24);
+  rt::assign("ZQ_FLAG3", num(3));
+  setLine(27);
+  rt::call("ZQ_NEWR", {"WIN32EVENTS()", "WIN32EVENTS"});
+  setLine(29);
+  rt::call("ZQ_ADDRES", {"WIN32EVENTS"});
+  setLine(32);
+  rt::call("ZQ_NEWR", {"RUZSLC1()", kWindowAddress});
+  setLine(35);
+  rt::call("ZQ_CALLR", {kWindowAddress});
+  setLine(36);
+  return Value();
+}
+
+Value startServer(rt::Args&) {
+  setLine(39);
+  rt::call("ZQ_FIREON");
+  setLine(40);
+  return Value();
+}
+
+Value win32Events(rt::Args&) {
+  setLine(43);
+  rt::call("PROCESSMESSAGES");
+  setLine(44);
+  return Value();
+}
+
+Value ruzslc1(rt::Args&) {
+  setLine(58);
+  rt::call("_DEFINEWINDOW", {"win1", "Calculator", num(10), num(10), num(326), num(474), false, false, false,
+                             rgb(236, 233, 216), true, "KIVOICON"});
+  setLine(65);
+  rt::call("_DEFINETEXTBOX", {"text1", Value(), num(58), num(14), num(200), num(30), Value(), "Arial", num(9),
+                              Value(), Value(), false, false, false, false, false, rgb(255, 255, 255),
+                              rgb(0, 0, 0), false, false, false, false});
+  for (const ButtonDef& b : kButtons) defineButton(b);
+  defineLabel("lbl1", "Input", 20, 168);
+  defineLabel("lbl2", "History", 240, 175);
+  setLine(182);
+  rt::call("_DEFINEEDITBOX", {"edit1", Value(), num(58), num(240), num(250), num(140), Value(), "Arial", num(9),
+                              Value(), Value(), true, rgb(64, 0, 64), rgb(255, 255, 255), true, true, false,
+                              false, false, false});
+  defineButton(kBackspace);
+  setLine(189);
+  rt::call("_DEFINEMAINMENU");
+  setLine(190);
+  rt::call("_DEFINEMENUPOPUP", {"File", Value()});
+  setLine(191);
+  rt::call("_DEFINEMENUITEM", {"Exit", action("MYEXIT"), Value(), Value(), false, false, Value(), Value(), Value()});
+  setLine(192);
+  rt::call("_ENDMENUPOPUP");
+  setLine(193);
+  rt::call("_ENDMENU");
+  setLine(194);
+  rt::call("_BEGINMESSAGEBAR", {"StatusBar", false, Value()});
+  setLine(196);
+  rt::call("_DEFINEITEMMESSAGE", {"STATUSITEM", num(0), num(0), "Ready", Value(), Value(), num(0), Value()});
+  setLine(198);
+  rt::call("_ENDMESSAGEBAR");
+  setLine(200);
+  rt::call("_ENDWINDOW");
+  setLine(202);
+  rt::call("SETPROPERTY", {"win1", "text1", "Enabled", false});
+  setLine(203);
+  rt::call("_ACTIVATEWINDOW", {rt::makeList({"win1"}), false});
+  return Value();
+}
+
+Value addNum(rt::Args& args) {
+  const Value& digit = args[1];
+  setLine(206);
+  std::string mytext = getValue("text1");
+  setLine(207);
+  mytext = rt::allTrim(mytext);
+  setLine(208);
+  mytext += digit.isText() ? digit.text() : std::string();
+  setLine(209);
+  setInput(mytext);
+  setLine(210);
+  return Value();
+}
+
+Value addSign(rt::Args& args) {
+  const Value& sign = args[1];
+  setLine(212);
+  std::string mytext = getValue("text1");
+  setLine(213);
+  mytext = rt::allTrim(mytext);
+  setLine(214);
+  if (mytext.empty()) {
+    setLine(215);
+    return num(0);
+  }
+  setLine(217);
+  std::string myout = rt::right(mytext, 1);
+  setLine(218);
+  if (!isOperator(myout)) {
+    setLine(219);
+    mytext += sign.isText() ? sign.text() : std::string();
+    setLine(220);
+    setInput(mytext);
+  }
+  setLine(222);
+  return Value();
+}
+
+Value clearAll(rt::Args&) {
+  setLine(224);
+  setInput("");
+  setLine(225);
+  return Value();
+}
+
+Value result(rt::Args&) {
+  setLine(227);
+  std::string myout = getValue("text1");
+  setLine(228);
+  myout = rt::allTrim(myout);
+  setLine(229);
+  if (myout.empty()) {
+    setLine(230);
+    return num(0);
+  }
+  const std::string input = myout;
+  setLine(232);
+  myout = rt::right(myout, 1);
+  setLine(233);
+  // An input that does not compile (digits after a result of asterisks) is
+  // refused like one ending with an operator, not left to end the program.
+  if (!isOperator(myout) && rt::compiles(input)) {
+    setLine(234);
+    myout = getValue("text1");
+    printToHistory(myout, 235);
+    setLine(240);
+    Value value = rt::eval(myout);
+    setLine(241);
+    myout = value.isNumber() ? rt::str(value.number()) : std::string();
+    setLine(242);
+    myout = rt::allTrim(myout);
+    printToHistory("---> " + myout, 243);
+    setLine(248);
+    setInput(myout);
+  }
+  setLine(250);
+  return Value();
+}
+
+Value backspace(rt::Args&) {
+  setLine(252);
+  std::string mytext = getValue("text1");
+  setLine(253);
+  mytext = rt::allTrim(mytext);
+  setLine(254);
+  const int64_t mycount = static_cast<int64_t>(mytext.size());
+  setLine(255);
+  mytext = rt::left(mytext, mycount - 1);
+  setLine(256);
+  setInput(mytext);
+  setLine(257);
+  return Value();
+}
+
+Value myExit(rt::Args&) {
+  setLine(259);
+  rt::call("DOMETHOD", {"win1", "Release"});
+  setLine(260);
+  return Value();
+}
+
+void registerModule() {
+  rt::registerModule("MAIN",
+                     {{"MAIN", mainProc},
+                      {"STARTSERVER", startServer},
+                      {"WIN32EVENTS", win32Events},
+                      {"RUZSLC1", ruzslc1},
+                      {"ADDNUM", addNum},
+                      {"ADDSIGN", addSign},
+                      {"CLEARALL", clearAll},
+                      {"BACKSPACE", backspace},
+                      {"RESULT", result},
+                      {"MYEXIT", myExit},
+                      {"INIT_MAIN$", initMain}},
+                     "INIT_MAIN$");
+}
+
+}  // namespace calculator

@@ -1,0 +1,45 @@
+// The calculator: the application module "MAIN" and the process start.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "rt/rt.h"
+
+namespace calculator {
+
+// The module's procedures, in registration order (MAIN, the start procedure,
+// first).
+rt::Value mainProc(rt::Args&);      // MAIN
+rt::Value startServer(rt::Args&);   // STARTSERVER
+rt::Value win32Events(rt::Args&);   // WIN32EVENTS
+rt::Value ruzslc1(rt::Args&);       // RUZSLC1, the window resistance
+rt::Value addNum(rt::Args&);        // ADDNUM
+rt::Value addSign(rt::Args&);       // ADDSIGN
+rt::Value clearAll(rt::Args&);      // CLEARALL
+rt::Value backspace(rt::Args&);     // BACKSPACE
+rt::Value result(rt::Args&);        // RESULT
+rt::Value myExit(rt::Args&);        // MYEXIT
+rt::Value initMain(rt::Args&);      // INIT_MAIN$
+
+// Registers the module "MAIN" with INIT procedure "INIT_MAIN$".
+void registerModule();
+
+// The process start up to the start procedure: the modules (this one
+// first), the decimals setting, the error handler and the INIT procedures,
+// which receive `args`.
+void prepareProcess(std::span<rt::Value> args);
+// Calls the start procedure with `args`; a quit ends the process with exit
+// code 0.
+void runStartProcedure(std::span<rt::Value> args);
+
+// The step rows that INIT_MAIN$ registers for the window resistance.
+struct StepRow {
+  const char* text;
+  int first;
+  int last;
+};
+std::span<const StepRow> stepRows();
+inline constexpr const char* kWindowAddress = "Circuits\\Main\\Main\\Main";
+
+}  // namespace calculator
