@@ -38,6 +38,15 @@ inline std::string withoutClock(const std::string& log) {
   return std::regex_replace(log, clock, "$1mm/dd/yy$2hh:mm:ss");
 }
 
+// A process as the program starts it, with the headless kit: the test's own
+// module "MAIN" first, then the kit, ERRORSYS, the tables and the runtime's
+// builtins; ERRORSYS installed; the log and the stop boxes go to the paths.
+void startProcess(std::initializer_list<rt::ProcDef> mainProcs, const std::string& logPath,
+                  const std::string& boxLogPath);
+// The boxes shown so far, as the headless kit logs them: title, text, each
+// followed by "\n".
+std::string boxes(const std::string& boxLogPath);
+
 inline std::string fixture(std::string_view name) {
   return rt::readFile(std::string(ZQ_ERRORSYS_FIXTURES) + "/" + std::string(name));
 }

@@ -1,0 +1,27 @@
+#include "support.h"
+
+#include "dbf/dbf.h"
+#include "errorsys/errorsys.h"
+#include "kit/kit.h"
+
+namespace errorsys_test {
+
+void startProcess(std::initializer_list<rt::ProcDef> mainProcs, const std::string& logPath,
+                  const std::string& boxLogPath) {
+  rt::resetRuntimeForTests();
+  kit::setBackend(kit::Backend::Headless);
+  kit::resetForTests();
+  rt::registerModule("MAIN", mainProcs);
+  kit::registerModule();
+  errorsys::registerModule();
+  dbf::registerModule();
+  rt::registerBuiltins();
+  rt::call("ERRORSYS");
+  rt::runInitProcedures();
+  rt::call("_SETERRORLOGFILE", {logPath});
+  kit::headless::setBoxLogPath(boxLogPath);
+}
+
+std::string boxes(const std::string& boxLogPath) { return rt::readFile(boxLogPath); }
+
+}  // namespace errorsys_test
