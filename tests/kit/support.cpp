@@ -1,0 +1,148 @@
+#include "support.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kittest {
+
+std::string& recordPath() {
+  static std::string p;
+  return p;
+}
+
+void record(const std::string& line) {
+  std::string escaped;
+  for (char c : line) escaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  std::ofstream(recordPath(), std::ios::app) << escaped << '\n';
+}
+
+std::string recorded() {
+  std::ifstream in(recordPath());
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+namespace {
+
+std::string shown(const Value& v) {
+  if (v.isText()) return v.text();
+  if (v.isNumber()) return std::to_string(v.asInt());
+  return std::string(1, v.typeLetter());
+}
+
+Value setErrorLogFile(rt::Args& a) {
+  record("_SETERRORLOGFILE[" + shown(a[1]) + "]");
+  if (Value* s = rt::findPublic("_KIT_SYSDATA")) s->list().at(1) = Value("/logs/ErrorLog.htm");
+  return {};
+}
+Value htmlErrorLog(rt::Args&) {
+  record("HTML_ERRORLOG");
+  return N(7);
+}
+Value htmlLineText(rt::Args& a) {
+  record("HTML_LINETEXT " + shown(a[1]) + " " + shown(a[2]));
+  return {};
+}
+Value htmlLine(rt::Args& a) {
+  record("HTML_LINE " + shown(a[1]));
+  return {};
+}
+Value htmlEnd(rt::Args& a) {
+  record("HTML_END " + shown(a[1]));
+  return {};
+}
+Value showError(rt::Args& a) {
+  record("SHOWERROR " + shown(a[1]) + " " + shown(a[2]));
+  rt::call("EXITPROCESS", {N(0)});
+  return {};
+}
+Value dbCloseAllProc(rt::Args&) {
+  record("DBCLOSEALL");
+  return {};
+}
+// Records its arguments and the call stack, outside in, as NAME@line.
+Value handler(rt::Args& a) {
+  std::string line = "HANDLER";
+  for (int i = 1; i <= a.count(); ++i) line += " " + shown(a[i]);
+  line += " |";
+  for (const rt::Frame& f : rt::frames()) line += " " + std::string(f.name) + "@" + std::to_string(f.line);
+  record(line);
+  return {};
+}
+
+}  // namespace
+
+void registerAbove(bool dbCloseAll) {
+  rt::registerModule("ABOVE", {{"_SETERRORLOGFILE", setErrorLogFile},
+                               {"HTML_ERRORLOG", htmlErrorLog},
+                               {"HTML_LINETEXT", htmlLineText},
+                               {"HTML_LINE", htmlLine},
+                               {"HTML_END", htmlEnd},
+                               {"SHOWERROR", showError},
+                               {"HANDLER", handler}});
+  if (dbCloseAll) rt::registerProcedure("DBCLOSEALL", dbCloseAllProc);
+}
+
+Value actionCalling(std::string name, std::vector<Value> args) {
+  return Value::block("{BLOCK}", [name, args](rt::Args&) mutable {
+    return rt::call(name, std::span<Value>(args));
+  });
+}
+
+void defineCalcWindow(int col, int row, int width, int height) {
+  rt::setLine(58);
+  callAt("_DEFINEWINDOW", {{1, "win1"}, {2, "Calculator"}, {3, N(col)}, {4, N(row)}, {5, N(width)},
+                           {6, N(height)}, {7, false}, {8, false}, {9, false}, {10, rgb(236, 233, 216)},
+                           {11, true}, {12, "KIVOICON"}});
+  rt::setLine(65);
+  callAt("_DEFINETEXTBOX", {{1, "text1"}, {3, N(58)}, {4, N(14)}, {5, N(200)}, {6, N(30)}, {8, "Arial"},
+                            {9, N(9)}, {17, rgb(255, 255, 255)}, {18, rgb(0, 0, 0)}});
+  struct B { const char* name; const char* caption; int col, row, w; };
+  const B buttons[] = {{"btn1", "1", 55, 106, 40}, {"btn2", "2", 109, 106, 40}, {"btnplus", "+", 265, 60, 40}};
+  for (const B& b : buttons) {
+    callAt("_DEFINEOWNERBUTTON", {{1, b.name}, {3, N(b.col)}, {4, N(b.row)}, {5, b.caption},
+                                  {6, actionCalling("HANDLER", {Value(b.caption)})}, {7, N(b.w)}, {8, N(30)},
+                                  {9, ""}, {10, "Arial"}, {11, N(9)}});
+  }
+  callAt("_DEFINELABEL", {{1, "lbl1"}, {3, N(10)}, {4, N(20)}, {5, "Input"}, {6, N(40)}, {7, N(20)},
+                          {8, "Arial"}, {9, N(9)}, {14, rgb(236, 233, 216)}, {15, rgb(0, 0, 0)}});
+  callAt("_DEFINEEDITBOX", {{1, "edit1"}, {3, N(58)}, {4, N(240)}, {5, N(250)}, {6, N(140)}, {8, "Arial"},
+                            {9, N(9)}, {12, true}, {13, rgb(64, 0, 64)}, {14, rgb(255, 255, 255)}, {15, true},
+                            {16, true}});
+  callAt("_DEFINEOWNERBUTTON", {{1, "btnback"}, {3, N(56)}, {4, N(60)}, {5, "Back"},
+                                {6, actionCalling("HANDLER", {Value("Back")})}, {7, N(92)}, {8, N(30)}});
+  rt::call("_DEFINEMAINMENU");
+  callAt("_DEFINEMENUPOPUP", {{1, "File"}});
+  callAt("_DEFINEMENUITEM", {{1, "Exit"}, {2, actionCalling("HANDLER", {Value("Exit")})}});
+  rt::call("_ENDMENUPOPUP");
+  rt::call("_ENDMENU");
+  callAt("_BEGINMESSAGEBAR", {{1, "StatusBar"}});
+  callAt("_DEFINEITEMMESSAGE", {{1, "STATUSITEM"}, {2, N(0)}, {3, N(0)}, {4, "Ready"}, {7, N(0)}});
+  rt::call("_ENDMESSAGEBAR");
+  rt::call("_ENDWINDOW");
+  rt::call("SETPROPERTY", {"win1", "text1", "Enabled", false});
+}
+
+void KitTest::SetUp() {
+  rt::resetRuntimeForTests();
+  kit::resetForTests();
+  kit::setBackend(kit::Backend::Headless);
+  dir = std::filesystem::temp_directory_path() /
+        ("kit-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  recordPath() = (dir / "record.txt").string();
+  kit::registerModule();
+  registerAbove();
+}
+
+void KitTest::TearDown() {
+  kit::resetForTests();
+  rt::resetRuntimeForTests();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace kittest
