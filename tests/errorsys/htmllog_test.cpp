@@ -62,11 +62,10 @@ TEST_F(HtmlLog, IniWritesTheHeadWithTheGivenTitle) {
   ASSERT_GT(h.asInt(), 0);
   rt::call("HTML_END", {h});
   // The log's own head, its title swapped, without the first "<HR>" line.
-  std::string head = errorsys_test::fixture("head.htm");
-  head.resize(head.size() - 6);
-  for (size_t at; (at = head.find("Runtime Errorlog File<br>")) != std::string::npos;)
-    head.replace(at, 25, "T");
-  EXPECT_EQ(rt::readFile(dir / "other.htm"), head + "</BODY></HTML>");
+  const std::string head = errorsys_test::fixture("head.htm");
+  const std::string expected = std::regex_replace(head.substr(0, head.size() - 6),
+                                                  std::regex("Runtime Errorlog File<br>"), "T");
+  EXPECT_EQ(rt::readFile(dir / "other.htm"), expected + "</BODY></HTML>");
 }
 
 TEST_F(HtmlLog, IniThatCannotCreateShowsItsBox) {
