@@ -94,6 +94,8 @@ TEST_F(WindowTest, BoxAndLabelColours) {
     EXPECT_EQ(e->fontColor, c.font) << c.name;
   }
   const kit::Element* edit = kit::control("win1", "edit1");
+  EXPECT_EQ(kit::control("win1", "text1")->maxLength, 255);
+  EXPECT_EQ(edit->maxLength, 64738);
   EXPECT_NE(edit->style & kit::style::kEsReadOnly, 0u);
   EXPECT_NE(edit->style & kit::style::kEsMultiline, 0u);
   EXPECT_NE(edit->style & kit::style::kVScroll, 0u);
