@@ -35,6 +35,10 @@ rt::Value rec(rt::Args& args) {
   const rt::Value* as = rt::findPublic("ZQ_AS");
   c.active = as && as->isNumber() ? as->asInt() : -1;
   for (int i = 1; i <= args.count(); ++i) c.args.push_back(describe(args[i]));
+  for (int level = 0; !rt::procName(level).empty(); ++level) {
+    if (level) c.stack += '<';
+    c.stack += rt::procName(level);
+  }
   recordedCalls().push_back(c);
   return rt::Value::integer(static_cast<int64_t>(recordedCalls().size()));
 }
@@ -61,7 +65,10 @@ std::string python(const std::string& script, const std::vector<std::string>& ar
   const std::string file = dir / "script.py";
   std::ofstream(file) << script;
   std::string cmd = "/usr/bin/python3 " + quoted(file);
-  for (const std::string& a : args) cmd += " " + quoted(a);
+  for (const std::string& a : args) {
+    cmd += ' ';
+    cmd += quoted(a);
+  }
   FILE* p = ::popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];

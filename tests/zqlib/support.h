@@ -28,11 +28,12 @@ struct CapturedConsole : rt::Console {
 // of no elements), "U".
 std::string describe(const rt::Value& v);
 
-// One call of the procedure REC: the active server at that moment and the
-// arguments, each described.
+// One call of the procedure REC: the active server at that moment, the
+// arguments, each described, and the call stack.
 struct RecordedCall {
   int64_t active;
   std::vector<std::string> args;
+  std::string stack;  // the frames' names, innermost first, joined by "<"
 };
 std::vector<RecordedCall>& recordedCalls();
 
