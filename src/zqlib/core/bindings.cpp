@@ -24,7 +24,7 @@ void restoreWorkArea() {
 
 constexpr bool isLeadBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trimmed(std::string_view s) {
+inline std::string_view trimmed(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && isLeadBlank(s[b])) ++b;
   size_t e = s.size();
@@ -36,7 +36,7 @@ constexpr unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z
 
 // Addresses share their "Circuits\circuit\branch\" heads, so comparing from
 // the end finds a difference sooner.
-bool sameAddress(std::string_view a, std::string_view b) {
+inline bool sameAddress(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = a.size(); i-- > 0;)
     if (upperAscii(static_cast<unsigned char>(a[i])) != upperAscii(static_cast<unsigned char>(b[i])))
@@ -44,14 +44,17 @@ bool sameAddress(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The active server's first binding whose address matches.
+// The active server's first binding whose address matches. This loop runs
+// over every binding on each call, so it reads the fields by position once
+// their count is known.
 template <class Match>
 std::optional<Binding> findBinding(Match matches) {
   const rt::Value& server = activeNumber();
   for (rt::Value& rec : table(pub::kResistances).items) {
-    if (!rec.isList() || rec.list().size() < 3) continue;
-    Binding b(rec.list());
-    if (b.ownedBy(server) && b.address().isText() && matches(b.address().text())) return b;
+    if (!rec.isList()) continue;
+    const std::vector<rt::Value>& f = rec.list().items;
+    if (f.size() < 3 || !sameNumber(f[0], server) || !f[2].isText()) continue;
+    if (matches(f[2].text())) return Binding(rec.list());
   }
   return std::nullopt;
 }

@@ -24,14 +24,6 @@ int64_t append(std::string_view tableName, rt::Value record) {
   return static_cast<int64_t>(t.size());
 }
 
-bool sameNumber(const rt::Value& a, const rt::Value& b) {
-  if (!a.isNumber() || !b.isNumber()) return false;
-  const rt::Number& x = a.number();
-  const rt::Number& y = b.number();
-  if (x.isInt && y.isInt) return x.i == y.i;
-  return x.asDouble() == y.asDouble();
-}
-
 bool publicIs(std::string_view name, int64_t n) {
   return sameNumber(publicVar(name), rt::Value::integer(n));
 }

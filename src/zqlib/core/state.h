@@ -58,7 +58,12 @@ rt::List& table(std::string_view name);
 int64_t append(std::string_view tableName, rt::Value record);
 
 // Numbers compare by value, whatever their kind; anything else is unequal.
-bool sameNumber(const rt::Value& a, const rt::Value& b);
+inline bool sameNumber(const rt::Value& a, const rt::Value& b) {
+  if (!a.isNumber() || !b.isNumber()) return false;
+  const rt::Number& x = a.number();
+  const rt::Number& y = b.number();
+  return x.isInt && y.isInt ? x.i == y.i : x.asDouble() == y.asDouble();
+}
 // Whether the public variable holds the number n.
 bool publicIs(std::string_view name, int64_t n);
 
