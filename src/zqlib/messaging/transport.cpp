@@ -16,11 +16,14 @@ bool appendSharedRow(std::initializer_list<FieldValue> fields) {
     rt::consoleLine("Lock Process Failed");
     return false;
   }
-  dbf::appendBlank();
-  for (const FieldValue& f : fields) dbf::fieldPut(f.field, f.value);
-  dbf::commitAll();
+  // Without the new row the fields would overwrite whatever row is current.
+  const bool appended = dbf::appendBlank();
+  if (appended) {
+    for (const FieldValue& f : fields) dbf::fieldPut(f.field, f.value);
+    dbf::commitAll();
+  }
   dbf::unlock();
-  return true;
+  return appended;
 }
 
 namespace proc {
