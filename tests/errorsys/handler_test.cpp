@@ -49,6 +49,10 @@ TEST_F(DefError, QuietCasesAnswerTheRaisingOperation) {
     EXPECT_TRUE(answer.same(c.answer));
     EXPECT_EQ(rt::netErr(), c.netErr);
   }
+  // The failed division takes the value 0 and the computation goes on.
+  const Value sum = rt::eval("5 + 10 / 0");
+  ASSERT_TRUE(sum.isNumber());
+  EXPECT_EQ(sum.asDouble(), 5.0);
   EXPECT_FALSE(rt::fileExists(logPath));
   EXPECT_EQ(errorsys_test::boxes(boxLog), "");
 }

@@ -9,6 +9,7 @@
 #include "errorsys/errorsys.h"
 #include "rt/rt.h"
 #include "support.h"
+#include "zqlib/zqlib.h"
 
 namespace {
 
@@ -143,6 +144,42 @@ TEST_F(Report, LogSwitchOffWritesNothing) {
       ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(rt::fileExists(logPath));
   EXPECT_EQ(boxes(), runtimeBox(report(kUndefined)));
+}
+
+// The start-up of an application: the runtime core's tables, the binding and
+// the step map through its registration, then the call by address.
+Value mainThroughBinding(rt::Args&) {
+  rt::setLine(20);
+  rt::call("ZQ_ON");
+  rt::call("ZQ_NEWR", {"RESFN()", kMain});
+  rt::call("ZQ_ESARES", {kMain, Value::integer(47)});
+  rt::call("ZQ_ESAGOAL", {kMain, "Main"});
+  rt::call("ZQ_ESASTEP", {kMain, "Activate window", Value::integer(156), Value::integer(157)});
+  rt::setLine(21);
+  return rt::call("ZQ_CALLR", {kMain});
+}
+
+TEST_F(Report, ThroughTheRuntimeCoresCallByAddress) {
+  failure = Failure::UndefinedFunction;
+  EXPECT_EXIT(
+      {
+        errorsys_test::startProcess({{"MAIN", mainThroughBinding},
+                                     {"RESFN", resFn},
+                                     {"LEVEL1", level1},
+                                     {"LEVEL2", level2},
+                                     {"LEVEL3", level3}},
+                                    logPath, boxLog);
+        zqlib::registerModule();
+        rt::call("MAIN");
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(boxes(), runtimeBox(report(kUndefined)));
+  // Every level but RESFN's is one "<BR>" line: the three below it, then
+  // ZQ_CALLR (the evaluated call text adds no level) and MAIN.
+  const std::string br = "<BR>\r\n";
+  const std::string entry = log();
+  EXPECT_EQ(entry.substr(entry.find("Error Details:")),
+            "Error Details:\r\n" + br + br + br + br + kMapped + br + br + br + "<HR>\r\n</BODY></HTML>");
 }
 
 Value defineTwice(rt::Args&) {

@@ -125,7 +125,7 @@ TEST_F(Wrappers, GeometryOfTheModel) {
   EXPECT_GT(r.right, 0);
   EXPECT_EQ(rt::call("GETCLIENTRECT", {n(edit)}).list().at(3).asInt(), 100);
   EXPECT_TRUE(rt::call("ISICONIC", {n(win)}).same(false));
-  rt::call("SETWINDOWLONG", {n(win), n(-16), n(kit::style::kMinimize)});
+  EXPECT_TRUE(rt::call("ISICONIC", {n(999999)}).same(false));
   EXPECT_TRUE(rt::call("GETSCREENSIZE", {n(0)}).same(n(kit::screenSize().width)));
   EXPECT_TRUE(rt::call("GETSCREENSIZE", {n(1)}).same(n(kit::screenSize().height)));
   EXPECT_GT(kit::screenSize().width, 0);
