@@ -42,6 +42,7 @@ Value eraseFontDef(rt::Args& a) {
 }
 Value dbCloseAll(rt::Args& a) { return record("DBCLOSEALL", a); }
 Value msgStop(rt::Args& a) { return record("MSGSTOP", a); }
+Value init(rt::Args&) { return {}; }
 Value exitProcess(rt::Args& a) {
   record("EXITPROCESS", a);
   rt::exitProcess(static_cast<int>(a.intOr0(1)));
@@ -57,7 +58,8 @@ class ShowError : public ::testing::Test {
                                     {"_ERASEFONTDEF", eraseFontDef},
                                     {"DBCLOSEALL", dbCloseAll},
                                     {"MSGSTOP", msgStop},
-                                    {"EXITPROCESS", exitProcess}});
+                                    {"EXITPROCESS", exitProcess},
+                                    {"INIT", init}});
     errorsys::registerModule();
     auto col = [](std::vector<Value> v) { return rt::makeList(std::move(v)); };
     auto n = [](int64_t v) { return Value::integer(v); };
@@ -106,6 +108,26 @@ TEST_F(ShowError, ReleasesClosesShowsAndEnds) {
                                    "MSGSTOP|") +
                            c.box + "|Runtime Error|U|.F.\n" + "EXITPROCESS|0\n");
   }
+}
+
+TEST_F(ShowError, ReleasesAndClosesEvenWithoutALog) {
+  const std::string log = dir / "missing/ErrorLog.htm";
+  rt::findPublic("_KIT_SYSDATA")->list().at(1) = log;
+  EXPECT_EXIT(
+      {
+        rt::call("ERRORSYS");
+        rt::raise(rt::makeError(14, 1003, "Variable does not exist", "MYVAR"));
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(calls(), "MSGSTOP|Can`t open errorlog file " + log +
+                         "|Error|U|.F.\n"
+                         "RELEASEHOTKEY|100|7\n"
+                         "_ERASEFONTDEF|2\n"
+                         "RELEASEHOTKEY|101|9\n"
+                         "DBCLOSEALL\n"
+                         "MSGSTOP|Error BASE/1003  Variable does not exist: MYVAR\r\n\r\nError Details:\r\n"
+                         "|Runtime Error|U|.F.\n"
+                         "EXITPROCESS|0\n");
 }
 
 TEST_F(ShowError, DetailFlagReturnsTheValueBeforeTheCall) {
