@@ -176,7 +176,7 @@ int64_t recNo() {
 
 bool goTo(int64_t rec) {
   Table* t = current();
-  return t && t->goTo(rec);
+  return t && check(*t, t->flush()) && t->goTo(rec);
 }
 
 int64_t recCount() {
@@ -196,7 +196,8 @@ bool fieldPut(std::string_view field, const rt::Value& v) {
   if (!f || f->type != 'C' || !v.isText() || t->atEnd()) return false;
   std::string bytes = v.text().substr(0, f->length);
   bytes.resize(f->length, ' ');
-  return check(*t, t->writeField(*f, bytes));
+  t->writeField(*f, bytes);
+  return true;
 }
 
 rt::Value fieldGet(std::string_view field) {
@@ -207,7 +208,9 @@ rt::Value fieldGet(std::string_view field) {
 
 bool deleteRecord() {
   Table* t = current();
-  return t && !t->atEnd() && check(*t, t->markDeleted());
+  if (!t || t->atEnd()) return false;
+  t->markDeleted();
+  return true;
 }
 
 bool isDeleted() {

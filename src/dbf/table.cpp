@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -155,6 +156,7 @@ Status Table::writeAt(int64_t offset, std::string_view bytes) {
 }
 
 Status Table::appendBlank() {
+  if (Status s = flush(); !s) return s;
   if (!setLock(fd_, F_WRLCK, kAppendLockOffset, 1, true)) return {Status::AppendLock, errno};
   // The row goes in before the header counts it, so that a reader, or a
   // writer killed in between, never meets a count beyond the file's rows.
@@ -182,19 +184,36 @@ Status Table::appendBlank() {
   return s;
 }
 
-Status Table::writeField(const Field& f, std::string_view bytes) {
-  Status s = writeAt(recordOffset(rec_) + f.offset, bytes);
-  if (s) buf_.replace(f.offset, f.length, bytes);
-  return s;
+void Table::writeField(const Field& f, std::string_view bytes) {
+  buf_.replace(f.offset, f.length, bytes);
+  markChanged(f.offset, f.offset + f.length);
 }
 
-Status Table::markDeleted() {
-  Status s = writeAt(recordOffset(rec_), "*");
-  if (s) buf_[0] = '*';
+void Table::markDeleted() {
+  buf_[0] = '*';
+  markChanged(0, 1);
+}
+
+void Table::markChanged(size_t from, size_t to) {
+  if (changedFrom_ == changedTo_) {
+    changedFrom_ = from;
+    changedTo_ = to;
+  } else {
+    changedFrom_ = std::min(changedFrom_, from);
+    changedTo_ = std::max(changedTo_, to);
+  }
+}
+
+Status Table::flush() {
+  if (changedFrom_ == changedTo_) return {};
+  Status s = writeAt(recordOffset(rec_) + static_cast<int64_t>(changedFrom_),
+                     std::string_view(buf_).substr(changedFrom_, changedTo_ - changedFrom_));
+  changedFrom_ = changedTo_ = 0;
   return s;
 }
 
 Status Table::sync() {
+  if (Status s = flush(); !s) return s;
   if (!dirty_) return {};
   if (fsync(fd_) != 0) return {Status::Write, errno};
   dirty_ = false;

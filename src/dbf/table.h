@@ -41,14 +41,17 @@ class Table {
   int64_t count();  // the header's row count, read again when shared
   int64_t recNo() const { return rec_; }
   bool atEnd() const { return atEnd_; }  // past the last row: nothing to write
-  bool goTo(int64_t rec);
+  bool goTo(int64_t rec);  // call flush() first
   // The current record: deletion flag, then the fields; blanks at the end.
   std::string_view record() const { return buf_; }
 
+  // Field writes and deletion marks change the current record in memory;
+  // flush() writes them out, as moving to another row, appending and sync() do.
   Status appendBlank();
-  Status writeField(const Field& f, std::string_view bytes);  // bytes sized to f.length
-  Status markDeleted();
-  Status sync();  // fsync when anything was written since the last one
+  void writeField(const Field& f, std::string_view bytes);  // bytes sized to f.length
+  void markDeleted();
+  Status flush();
+  Status sync();  // flush, then fsync when anything was written since the last one
 
   bool tryLock(int64_t start, int64_t length);
   void unlockAll();  // record and file locks of this table
@@ -58,6 +61,7 @@ class Table {
   bool parseHeader(int64_t fileSize);
   int64_t readCount();
   Status writeAt(int64_t offset, std::string_view bytes);
+  void markChanged(size_t from, size_t to);
   int64_t recordOffset(int64_t rec) const { return headerSize_ + (rec - 1) * recordSize_; }
 
   int fd_;
@@ -65,6 +69,7 @@ class Table {
   bool shared_;
   bool dirty_ = false;
   bool atEnd_ = true;
+  size_t changedFrom_ = 0, changedTo_ = 0;  // bytes of buf_ not yet written
   uint32_t headerSize_ = 0;
   uint32_t recordSize_ = 0;
   int64_t count_ = 0;
