@@ -10,11 +10,11 @@ namespace errorsys {
 namespace {
 
 // Addresses and call texts match trimmed and upper-cased.
-bool sameKey(const rt::Value& stored, std::string_view key) {
-  return stored.isText() && rt::upper(rt::allTrim(stored.text())) == key;
-}
-
 std::string key(std::string_view s) { return rt::upper(rt::allTrim(s)); }
+
+bool sameKey(const rt::Value& stored, std::string_view k) {
+  return stored.isText() && key(stored.text()) == k;
+}
 
 const rt::List* publicTable(std::string_view name) {
   const rt::Value* t = rt::findPublic(name);
@@ -65,20 +65,17 @@ std::string esMap(std::string_view procName, const rt::Number& line) {
     if (res && field(*res, 2).isNumber()) {
       const rt::Number rel = minus(line, field(*res, 2).number());
       if (goal) {
-        const rt::List* step = firstRow("ZQ_ESSTEP", 1, addrKey, [&](const rt::List& s) { return covers(s, rel.asDouble()); });
+        const rt::List* step =
+            firstRow("ZQ_ESSTEP", 1, addrKey, [&](const rt::List& s) { return covers(s, rel.asDouble()); });
         if (step && field(*step, 2).isText()) result += " Step: " + field(*step, 2).text();
       }
-      result += " Resistance: " + address + " Line: " + numText(rel) + " ( " + callText +
-                " , " + numText(line) + " ) " + std::string(kCrLf);
+      result += " Resistance: " + address + " Line: " + numText(rel) + " ( " + callText + " , " +
+                numText(line) + " ) " + std::string(kCrLf);
     }
   }
   if (!rt::allTrim(result).empty()) result.insert(0, "Called From: ");
   return result;
 }
-
-}  // namespace errorsys
-
-namespace errorsys {
 
 rt::Value procEsMap(rt::Args& a) {
   const rt::Number line = a[2].isNumber() ? a[2].number() : rt::Number::integer(a.integer(2, "ZQ_ESMAP"));

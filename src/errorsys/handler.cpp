@@ -7,6 +7,8 @@
 namespace errorsys {
 namespace {
 
+constexpr int kSharingViolation = 32;  // the operating-system code of a refused shared open
+
 bool showDetails = true;
 // Set while a fatal error is being reported; an error raised by the report
 // itself would otherwise re-enter it without end.
@@ -25,8 +27,9 @@ rt::ErrorPtr errorArg(const rt::Args& a, int pos) { return a[pos].isObject() ? a
     message += " (DOS Error " + numText(e->osCode.number()) + ")";
   htmlLineText(log, "<p class=\"updated\">Date: " + rt::dtoc(rt::today()) + "  Time: " + rt::timeOfDay());
   htmlLineText(log, message + "</p>");
-  std::string report = message + std::string(kCrLf) + std::string(kCrLf) + "Error Details:" + std::string(kCrLf);
-  htmlLineText(log, "Error Details:" + std::string(kCrLf));
+  const std::string details = "Error Details:" + std::string(kCrLf);
+  std::string report = message + std::string(kCrLf) + std::string(kCrLf) + details;
+  htmlLineText(log, details);
   // Level 0 is DEFERROR and level 1 the hook: the walk starts at the raising code.
   for (int level = 2; !rt::procName(level).empty(); ++level) {
     const std::string text = esMap(rt::procName(level), rt::Number::integer(rt::procLine(level)));
@@ -87,7 +90,7 @@ rt::Value procDefError(rt::Args& a) {
   const rt::ErrorPtr e = errorArg(a, 1);
   if (!e) return {};
   if (numIs(e->genCode, rt::kErrZeroDiv)) return rt::Value::integer(0);
-  const bool quietOpen = numIs(e->genCode, rt::kErrOpen) && numIs(e->osCode, 32);
+  const bool quietOpen = numIs(e->genCode, rt::kErrOpen) && numIs(e->osCode, kSharingViolation);
   if ((quietOpen || numIs(e->genCode, rt::kErrAppendLock)) && e->canDefault.isTrue()) {
     rt::setNetErr(true);
     return false;

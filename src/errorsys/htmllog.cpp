@@ -46,8 +46,8 @@ int htmlIni(std::string_view path, std::string_view title) {
     callPlatform("MSGSTOP", {"Can`t open errorlog file " + std::string(path), "Error", rt::Value(), false});
     return -1;
   }
-  rt::fwrite(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" +
-                         std::string(kStyle) + "<BODY>" + std::string(kCrLf));
+  rt::fwrite(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" + std::string(kStyle) +
+                         "<BODY>" + std::string(kCrLf));
   rt::fwrite(handle, "<H1 Align=Center>" + std::string(title) + "</H1><BR>" + std::string(kCrLf));
   return handle;
 }
@@ -79,10 +79,6 @@ void htmlEnd(int handle) {
   rt::fwrite(handle, "</BODY></HTML>");
   rt::fclose(handle);
 }
-
-}  // namespace errorsys
-
-namespace errorsys {
 
 rt::Value procSetErrorLogFile(rt::Args& a) {
   setErrorLogFile(a[1].isText() ? a[1].text() : std::string());

@@ -1,5 +1,6 @@
-#include "errorsys/errorsys.h"
 #include "errorsys/module.h"
+
+#include "errorsys/errorsys.h"
 
 namespace errorsys {
 

@@ -35,7 +35,9 @@ Value orAll(Args& a) {
   return integer(r);
 }
 
-Value createPen(Args& a) { return integer(w::createPen(num(a, 1), num(a, 2), static_cast<uint32_t>(a.intOr0(3)))); }
+Value createPen(Args& a) {
+  return integer(w::createPen(num(a, 1), num(a, 2), static_cast<uint32_t>(a.intOr0(3))));
+}
 
 Value moveTo(Args& a) {
   if (w::DeviceContext* dc = w::deviceContext(num(a, 1))) dc->position = {num(a, 2), num(a, 3)};
@@ -72,7 +74,9 @@ Value invertRect(Args& a) {
   w::DeviceContext* dc = w::deviceContext(num(a, 1));
   if (!dc) return {};
   const rt::List& r = a[2].list();
-  auto side = [&r](size_t i) { return i <= r.size() && r.at(i).isNumber() ? static_cast<int>(r.at(i).asInt()) : 0; };
+  auto side = [&r](size_t i) {
+    return i <= r.size() && r.at(i).isNumber() ? static_cast<int>(r.at(i).asInt()) : 0;
+  };
   dc->drawn.push_back({w::DrawOp::Kind::Invert, {side(1), side(2), side(3), side(4)}});
   return {};
 }
@@ -112,7 +116,9 @@ Value setCapture(Args& a) { return integer(w::setCapture(num(a, 1))); }
 
 constexpr int kStyleIndex = -16;  // GWL_STYLE
 
-Value getWindowLong(Args& a) { return num(a, 2) == kStyleIndex ? long32(kit::getStyle(num(a, 1))) : integer(0); }
+Value getWindowLong(Args& a) {
+  return num(a, 2) == kStyleIndex ? long32(kit::getStyle(num(a, 1))) : integer(0);
+}
 
 Value setWindowLong(Args& a) {
   if (num(a, 2) != kStyleIndex) return integer(0);
@@ -134,9 +140,12 @@ Value loadBitmapFile(Args& a) { return integer(a[1].isText() ? w::loadBitmap(a[1
 Value getScreenSize(Args& a) {
   const kit::Size s = kit::screenSize();
   switch (num(a, 1)) {
-    case 0: return integer(s.width);
-    case 1: return integer(s.height);
-    default: return integer(0);
+    case 0:
+      return integer(s.width);
+    case 1:
+      return integer(s.height);
+    default:
+      return integer(0);
   }
 }
 
@@ -149,19 +158,32 @@ Value getAcp(Args&) { return integer(w::ansiCodePage()); }
 void registerWrappers() {
   w::reset();
   static const rt::ProcDef wrappers[] = {
-      {"DRAINMESSAGES", drainMessages},   {"MAKELONG", makeLong},
-      {"BITAND", bitAnd},                 {"ORALL", orAll},
-      {"CREATEPEN", createPen},           {"MOVETO", moveTo},
-      {"LINETO", lineTo},                 {"DRAWICON", drawIcon},
-      {"SETSIZEWECURSOR", setSizeWeCursor}, {"SETSIZEALLCURSOR", setSizeAllCursor},
-      {"RELEASECAPTURE", releaseCapture}, {"INVERTRECT", invertRect},
-      {"BEGINPAINT", beginPaint},         {"ENDPAINT", endPaint},
-      {"GETSCROLLRANGE", getScrollRange}, {"GETCLASSINFO", getClassInfo},
-      {"GETCLIENTRECT", getClientRect},   {"ISICONIC", isIconic},
-      {"SETCAPTURE", setCapture},         {"GETWINDOWLONG", getWindowLong},
-      {"SETWINDOWLONG", setWindowLong},   {"GETTEXTCOLOR", getTextColor},
-      {"GETBKCOLOR", getBkColor},         {"LOADBITMAPFILE", loadBitmapFile},
-      {"GETSCREENSIZE", getScreenSize},   {"MOVEFILE", moveFile},
+      {"DRAINMESSAGES", drainMessages},
+      {"MAKELONG", makeLong},
+      {"BITAND", bitAnd},
+      {"ORALL", orAll},
+      {"CREATEPEN", createPen},
+      {"MOVETO", moveTo},
+      {"LINETO", lineTo},
+      {"DRAWICON", drawIcon},
+      {"SETSIZEWECURSOR", setSizeWeCursor},
+      {"SETSIZEALLCURSOR", setSizeAllCursor},
+      {"RELEASECAPTURE", releaseCapture},
+      {"INVERTRECT", invertRect},
+      {"BEGINPAINT", beginPaint},
+      {"ENDPAINT", endPaint},
+      {"GETSCROLLRANGE", getScrollRange},
+      {"GETCLASSINFO", getClassInfo},
+      {"GETCLIENTRECT", getClientRect},
+      {"ISICONIC", isIconic},
+      {"SETCAPTURE", setCapture},
+      {"GETWINDOWLONG", getWindowLong},
+      {"SETWINDOWLONG", setWindowLong},
+      {"GETTEXTCOLOR", getTextColor},
+      {"GETBKCOLOR", getBkColor},
+      {"LOADBITMAPFILE", loadBitmapFile},
+      {"GETSCREENSIZE", getScreenSize},
+      {"MOVEFILE", moveFile},
       {"GETACP", getAcp},
   };
   static_assert(std::size(wrappers) == 27);

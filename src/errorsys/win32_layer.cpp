@@ -31,7 +31,7 @@ constexpr int kFirstHandle = 0x10000;
 struct Layer {
   std::unordered_map<int, Object> objects;
   int next = kFirstHandle;
-  std::map<std::string, int> icons;     // by upper-case name
+  std::map<std::string, int> icons;  // by upper-case name
   std::map<SystemCursor, int> cursors;
   std::map<std::string, std::string> carried;  // by upper-case name
   int cursor = 0;
@@ -65,7 +65,8 @@ uint32_t getLong(std::string_view s, size_t at) {
   return v;
 }
 uint16_t getShort(std::string_view s, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1])
+                                                                       << 8);
 }
 
 // The size of a BMP image, when the bytes are one.
@@ -99,9 +100,9 @@ int codePageOf(std::string_view codeset) {
   }
   if (c.rfind("CP125", 0) == 0 && c.size() == 6) return 1250 + (c[5] - '0');
   static const std::map<std::string, int> known = {
-      {"KOI8R", 20866}, {"KOI8U", 21866}, {"EUCJP", 20932}, {"SHIFTJIS", 932}, {"SJIS", 932},
-      {"GB2312", 936},  {"GBK", 936},     {"GB18030", 54936}, {"BIG5", 950},  {"EUCKR", 51949},
-      {"TIS620", 874},  {"CP874", 874},   {"CP932", 932},    {"CP936", 936}, {"CP949", 949},
+      {"KOI8R", 20866}, {"KOI8U", 21866}, {"EUCJP", 20932},   {"SHIFTJIS", 932}, {"SJIS", 932},
+      {"GB2312", 936},  {"GBK", 936},     {"GB18030", 54936}, {"BIG5", 950},     {"EUCKR", 51949},
+      {"TIS620", 874},  {"CP874", 874},   {"CP932", 932},     {"CP936", 936},    {"CP949", 949},
   };
   auto it = known.find(c);
   return it == known.end() ? 20127 : it->second;
@@ -206,16 +207,16 @@ std::string classInfo(std::string_view className) {
   const kit::Element* w = kit::window(rt::allTrim(className));
   if (!w) return {};
   std::string s;
-  putLong(s, 0x0003);                        // CS_VREDRAW | CS_HREDRAW
-  putLong(s, 0);                             // the window procedure lives in the kit
-  putLong(s, 0);                             // no class extra bytes
-  putLong(s, 0);                             // no window extra bytes
+  putLong(s, 0x0003);  // CS_VREDRAW | CS_HREDRAW
+  putLong(s, 0);       // the window procedure lives in the kit
+  putLong(s, 0);       // no class extra bytes
+  putLong(s, 0);       // no window extra bytes
   putLong(s, kInstance);
   putLong(s, static_cast<uint32_t>(icon(w->icon)));
   putLong(s, static_cast<uint32_t>(cursor(SystemCursor::Arrow)));
-  putLong(s, 16);                            // COLOR_BTNFACE + 1
-  putLong(s, 0);                             // no menu name
-  putLong(s, 0);                             // the class name is the caller's
+  putLong(s, 16);  // COLOR_BTNFACE + 1
+  putLong(s, 0);   // no menu name
+  putLong(s, 0);   // the class name is the caller's
   return s;
 }
 

@@ -42,7 +42,8 @@ TEST_F(DefError, QuietCasesAnswerTheRaisingOperation) {
       {40, 5, true, false, true},
   };
   for (const Quiet& c : cases) {
-    SCOPED_TRACE(std::to_string(c.genCode) + "/" + std::to_string(c.osCode) + "/" + (c.canDefault ? "T" : "F"));
+    SCOPED_TRACE(std::to_string(c.genCode) + "/" + std::to_string(c.osCode) + "/" +
+                 (c.canDefault ? "T" : "F"));
     rt::setNetErr(false);
     const Value answer = rt::raise(error(c.genCode, c.osCode, c.canDefault));
     EXPECT_EQ(answer.typeLetter(), c.answer.typeLetter());
@@ -60,7 +61,8 @@ TEST_F(DefError, QuietCasesAnswerTheRaisingOperation) {
 TEST_F(DefError, SharingViolationFailsTheOpenQuietly) {
   const std::string table = dir / "SHARED.DBF";
   const std::string script =
-      "import dbf, sys\nt = dbf.Table(sys.argv[1], 'NAME C(10)', dbf_type='db3')\nt.open(dbf.READ_WRITE)\nt.close()\n";
+      "import dbf, sys\nt = dbf.Table(sys.argv[1], 'NAME C(10)', "
+      "dbf_type='db3')\nt.open(dbf.READ_WRITE)\nt.close()\n";
   ASSERT_EQ(std::system(("/usr/bin/python3 -c \"" + script + "\" " + table).c_str()), 0);
   ASSERT_TRUE(dbf::useArea(table, false, "FIRST"));
   EXPECT_FALSE(dbf::useArea(table, true, "SECOND"));

@@ -63,8 +63,8 @@ TEST_F(HtmlLog, IniWritesTheHeadWithTheGivenTitle) {
   rt::call("HTML_END", {h});
   // The log's own head, its title swapped, without the first "<HR>" line.
   const std::string head = errorsys_test::fixture("head.htm");
-  const std::string expected = std::regex_replace(head.substr(0, head.size() - 6),
-                                                  std::regex("Runtime Errorlog File<br>"), "T");
+  const std::string expected =
+      std::regex_replace(head.substr(0, head.size() - 6), std::regex("Runtime Errorlog File<br>"), "T");
   EXPECT_EQ(rt::readFile(dir / "other.htm"), expected + "</BODY></HTML>");
 }
 

@@ -18,7 +18,8 @@ TEST(ErrorMessage, PiecesInOrder) {
   const Case cases[] = {
       {"syntax error of an evaluated text", Value::integer(2), "BASE", Value::integer(1449), "Syntax error",
        "", "&", "Error BASE/1449  Syntax error: &"},
-      {"severity 1 warns", Value::integer(1), "BASE", Value::integer(1), "Zero", "", "", "Warning BASE/1  Zero"},
+      {"severity 1 warns", Value::integer(1), "BASE", Value::integer(1), "Zero", "", "",
+       "Warning BASE/1  Zero"},
       {"severity no number warns", nil, "DBF", Value::integer(7), "x", "", "", "Warning DBF/7  x"},
       {"decimal severity above 1", Value::decimal(1.5, 1, 10), "DBF", Value::integer(7), "x", "", "",
        "Error DBF/7  x"},

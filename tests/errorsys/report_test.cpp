@@ -56,12 +56,9 @@ void row(std::string_view table, std::vector<Value> fields) {
 class Report : public ::testing::Test {
  protected:
   void start() {
-    errorsys_test::startProcess({{"MAIN", mainProc},
-                                 {"RESFN", resFn},
-                                 {"LEVEL1", level1},
-                                 {"LEVEL2", level2},
-                                 {"LEVEL3", level3}},
-                                logPath, boxLog);
+    errorsys_test::startProcess(
+        {{"MAIN", mainProc}, {"RESFN", resFn}, {"LEVEL1", level1}, {"LEVEL2", level2}, {"LEVEL3", level3}},
+        logPath, boxLog);
     for (const char* t : {"ZQ_RESISTANCES", "ZQ_ESRES", "ZQ_ESGOAL", "ZQ_ESSTEP"})
       rt::declarePublic(t) = rt::makeList({});
     row("ZQ_RESISTANCES", {Value::integer(1), "RESFN()", kMain});
@@ -187,11 +184,11 @@ Value defineTwice(rt::Args&) {
   rt::call("_DEFINEWINDOW", {"win1", "Twice", Value::integer(0), Value::integer(0), Value::integer(200),
                              Value::integer(100), false, false, false, Value(), true});
   rt::setLine(4);
-  rt::call("_DEFINETEXTBOX", {"text1", "win1", Value::integer(10), Value::integer(10), Value::integer(50),
-                              Value::integer(20)});
+  rt::call("_DEFINETEXTBOX",
+           {"text1", "win1", Value::integer(10), Value::integer(10), Value::integer(50), Value::integer(20)});
   rt::setLine(5);
-  rt::call("_DEFINETEXTBOX", {"Text1", "win1", Value::integer(10), Value::integer(40), Value::integer(50),
-                              Value::integer(20)});
+  rt::call("_DEFINETEXTBOX",
+           {"Text1", "win1", Value::integer(10), Value::integer(40), Value::integer(50), Value::integer(20)});
   return {};
 }
 

@@ -14,10 +14,14 @@ std::string recordPath;
 
 std::string show(const Value& v) {
   switch (v.type()) {
-    case rt::Type::Text: return v.text();
-    case rt::Type::Number: return std::to_string(v.asInt());
-    case rt::Type::Logical: return v.logical() ? ".T." : ".F.";
-    default: return std::string(1, v.typeLetter());
+    case rt::Type::Text:
+      return v.text();
+    case rt::Type::Number:
+      return std::to_string(v.asInt());
+    case rt::Type::Logical:
+      return v.logical() ? ".T." : ".F.";
+    default:
+      return std::string(1, v.typeLetter());
   }
 }
 

@@ -33,8 +33,8 @@ class Wrappers : public ::testing::Test {
  protected:
   void SetUp() override {
     errorsys_test::startProcess({}, dir / "ErrorLog.htm", dir / "boxes.txt");
-    rt::call("_DEFINEWINDOW", {"win1", "Title", n(10), n(10), n(300), n(200), false, false, false, Value(),
-                               true, "calc.ico"});
+    rt::call("_DEFINEWINDOW",
+             {"win1", "Title", n(10), n(10), n(300), n(200), false, false, false, Value(), true, "calc.ico"});
     rt::call("_DEFINEEDITBOX", {"edit1", "win1", n(5), n(5), n(100), n(80), "", Value(), Value(), Value(),
                                 Value(), false, Value(), Value(), true, false});
     rt::call("_ENDWINDOW");
@@ -53,8 +53,8 @@ TEST_F(Wrappers, ArithmeticIsExact) {
   };
   const Case cases[] = {
       {"MAKELONG", {n(0x1234), n(0x5678)}, n(0x56781234)},
-      {"MAKELONG", {n(1), n(32768)}, n(-2147483647)},      // high part 32768 or more: negative
-      {"MAKELONG", {n(-1), n(0)}, n(0xFFFF)},               // a negative low part: its low 16 bits
+      {"MAKELONG", {n(1), n(32768)}, n(-2147483647)},  // high part 32768 or more: negative
+      {"MAKELONG", {n(-1), n(0)}, n(0xFFFF)},          // a negative low part: its low 16 bits
       {"MAKELONG", {n(0x12345), n(0x10002)}, n(0x00022345)},
       {"MAKELONG", {Value::decimal(7.9, 1, 10), "x"}, n(7)},
       {"MAKELONG", {}, n(0)},
@@ -81,12 +81,13 @@ TEST_F(Wrappers, NoneRaises) {
     ++raised;
     return Value();
   }));
-  const char* const all[] = {"DRAINMESSAGES", "MAKELONG",      "BITAND",         "ORALL",        "CREATEPEN",
-                             "MOVETO",        "LINETO",        "DRAWICON",       "SETSIZEWECURSOR",
-                             "SETSIZEALLCURSOR", "RELEASECAPTURE", "INVERTRECT", "BEGINPAINT",  "ENDPAINT",
-                             "GETSCROLLRANGE", "GETCLASSINFO", "GETCLIENTRECT", "ISICONIC",     "SETCAPTURE",
-                             "GETWINDOWLONG", "SETWINDOWLONG", "GETTEXTCOLOR",   "GETBKCOLOR",   "LOADBITMAPFILE",
-                             "GETSCREENSIZE", "MOVEFILE",      "GETACP"};
+  const char* const all[] = {"DRAINMESSAGES",   "MAKELONG",         "BITAND",         "ORALL",
+                             "CREATEPEN",       "MOVETO",           "LINETO",         "DRAWICON",
+                             "SETSIZEWECURSOR", "SETSIZEALLCURSOR", "RELEASECAPTURE", "INVERTRECT",
+                             "BEGINPAINT",      "ENDPAINT",         "GETSCROLLRANGE", "GETCLASSINFO",
+                             "GETCLIENTRECT",   "ISICONIC",         "SETCAPTURE",     "GETWINDOWLONG",
+                             "SETWINDOWLONG",   "GETTEXTCOLOR",     "GETBKCOLOR",     "LOADBITMAPFILE",
+                             "GETSCREENSIZE",   "MOVEFILE",         "GETACP"};
   ASSERT_EQ(std::size(all), 27u);
   for (const char* name : all) {
     SCOPED_TRACE(name);
@@ -296,9 +297,9 @@ TEST_F(Wrappers, CodePageOfTheRunningLocale) {
     ::setenv("LC_ALL", keep.c_str(), 1);
   else
     ::unsetenv("LC_ALL");
-  for (const Case& c : {Case{"ISO-8859-1", 28591}, Case{"iso88591", 28591}, Case{"ISO-8859-15", 28605},
-                        Case{"UTF-8", 65001}, Case{"utf8", 65001}, Case{"ANSI_X3.4-1968", 20127},
-                        Case{"CP1252", 1252}, Case{"KOI8-R", 20866}}) {
+  for (const Case& c :
+       {Case{"ISO-8859-1", 28591}, Case{"iso88591", 28591}, Case{"ISO-8859-15", 28605}, Case{"UTF-8", 65001},
+        Case{"utf8", 65001}, Case{"ANSI_X3.4-1968", 20127}, Case{"CP1252", 1252}, Case{"KOI8-R", 20866}}) {
     SCOPED_TRACE(c.locale);
     EXPECT_EQ(w::codePageOf(c.locale), c.codePage);
   }
