@@ -147,3 +147,48 @@ TEST_F(AreasTest, NamesReadAFieldOfTheCurrentTableFirst) {
 
 }  // namespace
 }  // namespace dbftest
+
+namespace dbftest {
+namespace {
+
+// How a writer leaves the row it changed.
+struct Leaving {
+  const char* name;
+  void (*leave)();
+};
+
+class RowWriteTest : public AreasTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(RowWriteTest, ChangesReachTheFileWhenTheRowIsLeft) {
+  std::string p = threeRows("t.dbf");
+  ASSERT_TRUE(dbf::useArea(p, true, "reader"));
+  ASSERT_TRUE(dbf::useArea(p, true, "writer"));
+  ASSERT_TRUE(dbf::goTo(2));
+  ASSERT_TRUE(dbf::recordLock(2));
+  ASSERT_TRUE(dbf::fieldPut("NAME", rt::Value("new")));
+  ASSERT_TRUE(dbf::deleteRecord());
+  GetParam().leave();
+
+  ASSERT_TRUE(dbf::selectAlias("reader"));
+  ASSERT_TRUE(dbf::goTo(2));
+  EXPECT_EQ(dbf::fieldGet("NAME").text(), "new ");
+  EXPECT_TRUE(dbf::isDeleted());
+  ASSERT_TRUE(dbf::goTo(1));  // the neighbours keep their bytes
+  EXPECT_EQ(dbf::fieldGet("NAME").text(), "r1  ");
+  EXPECT_FALSE(dbf::isDeleted());
+  ASSERT_TRUE(dbf::goTo(3));
+  EXPECT_EQ(dbf::fieldGet("NAME").text(), "r3  ");
+  EXPECT_TRUE(errors_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RowWriteTest,
+    ::testing::Values(Leaving{"GoTo", [] { dbf::goTo(1); }},
+                      Leaving{"Append", [] { dbf::appendBlank(); }},
+                      Leaving{"Commit", [] { dbf::commitAll(); }},
+                      Leaving{"Unlock", [] { dbf::unlock(); }},
+                      Leaving{"Close", [] { dbf::closeArea(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace dbftest
