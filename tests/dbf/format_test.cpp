@@ -172,6 +172,32 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"UnknownFieldType", [](std::string s) { return setByte(s, 32 + 11, 'Q'); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FormatTest, EveryCutShortOfTheRowsIsRefused) {
+  std::string good = path("good.dbf");
+  python("import dbf, sys\n"
+         "t = dbf.Table(sys.argv[1], 'name C(5); qty N(4,1)', dbf_type='db3')\n"
+         "t.open(dbf.READ_WRITE)\nt.append(('a', 1.5))\nt.append(('c', 2))\nt.close()\n",
+         {good});
+  std::string full = readBytes(good);
+  ASSERT_EQ(full.back(), '\x1a');
+  std::string p = path("cut.dbf");
+  for (size_t len = 0; len < full.size(); ++len) {
+    writeBytes(p, full.substr(0, len));
+    errors_.clear();
+    bool opened = dbf::useArea(p, true);
+    // Only the end mark may be missing.
+    EXPECT_EQ(opened, len == full.size() - 1) << len;
+    EXPECT_EQ(errors_.size(), opened ? 0u : 1u) << len;
+    if (opened) {
+      EXPECT_EQ(dbf::recCount(), 2);
+      ASSERT_TRUE(dbf::goTo(2));
+      EXPECT_DOUBLE_EQ(dbf::fieldGet("QTY").asDouble(), 2.0);
+    }
+    dbf::closeArea();
+    EXPECT_EQ(readBytes(p), full.substr(0, len)) << len;
+  }
+}
+
 TEST_F(FormatTest, MissingFileGivesTheSystemCode) {
   EXPECT_FALSE(dbf::useArea(path("none.dbf"), true));
   ASSERT_EQ(errors_.size(), 1u);
