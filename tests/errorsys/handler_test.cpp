@@ -98,8 +98,6 @@ TEST_F(DefError, EveryOtherErrorIsFatal) {
 }
 
 TEST_F(DefError, ErrorsysReplacesTheHookAndStartsTheKit) {
-  rt::resetRuntimeForTests();
-  errorsys_test::startProcess({}, logPath, boxLog);
   bool oldHookRan = false;
   rt::errorBlock(Value::block("{OLD}", [&](rt::Args&) {
     oldHookRan = true;
