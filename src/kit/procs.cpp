@@ -351,6 +351,7 @@ Value defineItemMessage(Args& a) {
   e.action = a[5].isBlock() ? a[5] : Value();
   e.width = intArg(a, 6, 0);
   e.height = intArg(a, 7, 0);
+  e.style = style::kVisible;
   e.font = find(def.bar)->font;
   return {};
 }
@@ -627,6 +628,7 @@ Backend backend() { return current; }
 
 void resetForTests() {
   def = Definition{};
+  for (int h : windowHandles()) screen().release(*find(h));
   dropAll();
   resetHeadless();
 }
