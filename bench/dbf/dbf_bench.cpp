@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "rt/error.h"
@@ -22,9 +24,17 @@ std::string gDir;
 std::string gTable;
 constexpr size_t kRecordSize = 77;  // the queue table's row below, with its deletion flag
 
-double gRawRate = 0, gAppendRate = 0;
+// Rows per second of every measured run (the last of each batch is the
+// reported one), for the ratio of the medians.
+std::vector<double> gRawRates, gAppendRates;
 
-// Rows per second of the loop, kept from the last (the reported) run.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Rows per second of the loop.
 template <class Body>
 double timed(benchmark::State& state, Body body) {
   auto t0 = std::chrono::steady_clock::now();
@@ -39,17 +49,18 @@ void BM_RawWriteFsync(benchmark::State& state) {
   std::string p = gDir + "/raw.bin";
   int fd = open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   std::string row(kRecordSize, 'x');
-  gRawRate = timed(state, [&] {
+  double rate = timed(state, [&] {
     if (write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()) || fsync(fd) != 0)
       state.SkipWithError("write failed");
   });
+  gRawRates.push_back(rate);
   close(fd);
   unlink(p.c_str());
 }
 
 void BM_AppendWithCommit(benchmark::State& state) {
   dbf::useArea(gTable, true);
-  gAppendRate = timed(state, [&] {
+  double rate = timed(state, [&] {
     if (!dbf::fileLock() || !dbf::appendBlank()) {
       state.SkipWithError("append failed");
       return;
@@ -63,6 +74,7 @@ void BM_AppendWithCommit(benchmark::State& state) {
     dbf::commitAll();
     dbf::unlock();
   });
+  gAppendRates.push_back(rate);
   dbf::closeAll();
 }
 
@@ -84,8 +96,8 @@ void BM_RecordLockUnlock(benchmark::State& state) {
   dbf::closeAll();
 }
 
-BENCHMARK(BM_RawWriteFsync)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_AppendWithCommit)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RawWriteFsync)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_AppendWithCommit)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_FileLockUnlock)->UseRealTime();
 BENCHMARK(BM_RecordLockUnlock)->UseRealTime();
 
@@ -108,9 +120,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gRawRate > 0 && gAppendRate > 0)
-    std::printf("appends with commit: %.0f/s, raw write+fsync: %.0f/s, ratio %.2f (target >= 0.80)\n",
-                gAppendRate, gRawRate, gAppendRate / gRawRate);
+  double raw = median(gRawRates), append = median(gAppendRates);
+  if (raw > 0 && append > 0)
+    std::printf(
+        "appends with commit: %.0f/s, raw write+fsync: %.0f/s, ratio %.2f (target >= 0.80; "
+        "medians)\n",
+        append, raw, append / raw);
   std::filesystem::remove_all(gDir);
   return 0;
 }
