@@ -137,7 +137,7 @@ bool Table::goTo(int64_t rec) {
     atEnd_ = false;
     return true;
   }
-  buf_.assign(recordSize_, ' ');
+  buf_.assign(recordSize_, ' ');  // a short read may have filled part of it
   rec_ = count_ + 1;
   atEnd_ = true;
   return false;
@@ -160,7 +160,13 @@ Status Table::appendBlank() {
   if (!setLock(fd_, F_WRLCK, kAppendLockOffset, 1, true)) return {Status::AppendLock, errno};
   // The row goes in before the header counts it, so that a reader, or a
   // writer killed in between, never meets a count beyond the file's rows.
-  int64_t n = readCount();
+  unsigned char c4[4];
+  if (!readAll(fd_, c4, 4, 4)) {
+    int err = errno ? errno : EIO;
+    setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
+    return {Status::Write, err};
+  }
+  int64_t n = le32(c4);
   std::string row(recordSize_, ' ');
   row += kEndMark;
   Status s = writeAt(headerSize_ + n * recordSize_, row);
