@@ -43,6 +43,7 @@ struct FatalCase {
   const char* name;
   const char* handler;
   std::function<void()> trigger;
+  std::string mapped = kMapped;  // the report's one mapped level
 };
 
 std::ostream& operator<<(std::ostream& os, const FatalCase& c) { return os << c.name; }
@@ -56,9 +57,12 @@ TEST_P(FatalInHandler, LogsTheActivateWindowStepAndEndsWithZero) {
   std::string log = rt::readFile(f.log);
   EXPECT_NE(log.find(kMessage + "</p>"), std::string::npos) << log;
   EXPECT_NE(log.find("Error Details:\r\n<BR>\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(kMapped + "<BR>\r\n"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Called From:"), log.rfind("Called From:")) << "one mapped level only";
-  EXPECT_EQ(rt::readFile(f.boxes), "Runtime Error\n" + kMessage + "\r\n\r\nError Details:\r\n" + kMapped + "\n");
+  if (!GetParam().mapped.empty()) {
+    EXPECT_NE(log.find(GetParam().mapped + "<BR>\r\n"), std::string::npos) << log;
+  }
+  EXPECT_EQ(log.find("Called From:"), log.rfind("Called From:")) << "one mapped level at most";
+  EXPECT_EQ(rt::readFile(f.boxes),
+            "Runtime Error\n" + kMessage + "\r\n\r\nError Details:\r\n" + GetParam().mapped + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                               [] {
                                 kit::headless::key("win1", "Shift+Tab");
                                 kit::headless::key("win1", "Space");
-                              }}),
+                              }},
+                    // Before the window resistance runs no level maps.
+                    FatalCase{"BeforeTheWindow", "ZQ_NEWCIRCUIT", [] {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EndCase {
