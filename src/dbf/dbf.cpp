@@ -74,15 +74,6 @@ void closeSlot(Area& a) {
   check(*t, t->sync());
 }
 
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
 rt::Value decodeNumber(const Field& f, std::string_view raw) {
   std::string s = rt::allTrim(raw);
   const char* b = s.data() + (!s.empty() && s[0] == '+');
@@ -96,15 +87,15 @@ rt::Value decodeNumber(const Field& f, std::string_view raw) {
   return rt::Value::decimal(v, f.decimals, static_cast<int>(f.length) - f.decimals - 1);
 }
 
-// A blank or malformed date reads as NIL: the runtime has no empty date.
+// A blank or malformed date reads as the blank date.
 rt::Value decodeDate(std::string_view raw) {
   unsigned y = 0, m = 0, d = 0;
   if (raw.size() != 8 || std::from_chars(raw.data(), raw.data() + 4, y).ptr != raw.data() + 4 ||
       std::from_chars(raw.data() + 4, raw.data() + 6, m).ptr != raw.data() + 6 ||
       std::from_chars(raw.data() + 6, raw.data() + 8, d).ptr != raw.data() + 8 || m < 1 ||
       m > 12 || d < 1 || d > 31)
-    return {};
-  return rt::Date{static_cast<int32_t>(daysFromCivil(y, m, d))};
+    return rt::Date{};
+  return rt::dateFromCivil(static_cast<int>(y), m, d);
 }
 
 rt::Value decode(const Field& f, std::string_view raw) {

@@ -95,7 +95,7 @@ bool isEmpty(const Value& v) {
     case Type::Logical: return !v.logical();
     case Type::Number: return v.number().isZero();
     case Type::Text: return emptyLooking(v.text());
-    case Type::Date: return v.date().days == 0;
+    case Type::Date: return v.date().isBlank();
     case Type::List: return v.list().empty();
     case Type::Block:
     case Type::Object: return false;
@@ -126,6 +126,10 @@ std::string substr(std::string_view s, int64_t start, int64_t count) {
 int decimalsSetting() { return g_decimals; }
 void setDecimalsSetting(int d) { g_decimals = d; }
 
+Date dateFromCivil(int year, unsigned month, unsigned day) {
+  return Date{daysFromCivil(year, month, day)};
+}
+
 Date today() {
   std::tm tm = localNow();
   return Date{daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
@@ -133,6 +137,7 @@ Date today() {
 }
 
 std::string dtoc(Date d) {
+  if (d.isBlank()) return "  /  /  ";
   int y;
   unsigned m, day;
   civil(d.days, y, m, day);

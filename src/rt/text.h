@@ -35,9 +35,10 @@ Number val(std::string_view s);
 // Parses a number as written in an expression (digits, "." digits).
 Number numberAsWritten(std::string_view digits);
 
-// DATE, DTOC ("mm/dd/yy"), TIME ("hh:mm:ss") and the clock in seconds
+// DATE, DTOC ("mm/dd/yy", blanks for the blank date), TIME ("hh:mm:ss") and the clock in seconds
 // since midnight with hundredths.
 Date today();
+Date dateFromCivil(int year, unsigned month, unsigned day);
 std::string dtoc(Date d);
 std::string timeOfDay();
 double secondsSinceMidnight();

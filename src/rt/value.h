@@ -41,9 +41,11 @@ struct Number {
 // Width the runtime gives a value: 10 above -10^9 and below 10^10, else 20.
 int valueWidth(double v);
 
-// Date as a day count (days since 1970-01-01); 0 is a valid date.
+// Date as a day count (days since 1970-01-01), or the blank date.
 struct Date {
-  int32_t days = 0;
+  static constexpr int32_t kBlankDays = INT32_MIN;
+  int32_t days = kBlankDays;
+  bool isBlank() const { return days == kBlankDays; }
   bool operator==(const Date&) const = default;
 };
 

@@ -53,7 +53,7 @@ t.close()
   ASSERT_TRUE(dbf::goTo(3));
   EXPECT_FALSE(dbf::isDeleted());
   EXPECT_EQ(dbf::fieldGet("NAME").text(), std::string(8, ' '));
-  EXPECT_TRUE(dbf::fieldGet("BORN").isNil());  // a blank date
+  EXPECT_TRUE(dbf::fieldGet("BORN").date().isBlank());
   EXPECT_TRUE(dbf::fieldGet("NOSUCH").isNil());
   EXPECT_TRUE(errors_.empty());
 }
