@@ -116,6 +116,18 @@ Image parsePpm(const std::string& ppm) {
   return img;
 }
 
+// Polls `done` until it holds or `limit` has passed: what the program shows
+// lags behind the events sent to it.
+template <class F>
+bool within(std::chrono::milliseconds limit, F done) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
 const Rgb kWindowColour{236, 233, 216};
 const Rgb kHistoryBack{64, 0, 64};
 
@@ -173,8 +185,7 @@ class Program : public testing::Test {
     }
     ASSERT_FALSE(window_.empty()) << "no visible window; program says: " << log();
     x("xdotool windowactivate --sync " + window_);
-    std::this_thread::sleep_for(300ms);  // the first paint
-    locateClientArea();
+    ASSERT_TRUE(within(5s, [&] { return locateClientArea(); })) << "no history box on the screen";
   }
 
   std::string log() {
@@ -187,17 +198,16 @@ class Program : public testing::Test {
   // The client area's origin on the screen, found from the history box,
   // whose inside (its colour) begins inside a 2-pixel sunken edge at col
   // 58, row 240 of the client area.
-  void locateClientArea() {
+  bool locateClientArea() {
     Image img = screenshot();
-    ASSERT_GT(img.width, 0) << "no screenshot";
-    for (int y = 0; y < img.height && originX_ < 0; ++y)
+    for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x)
         if (img.at(x, y) == kHistoryBack) {
           originX_ = x - 2 - 58;
           originY_ = y - 2 - 240;
-          break;
+          return true;
         }
-    ASSERT_GE(originX_, 0) << "no history box on the screen";
+    return false;
   }
 
   Rgb pixel(const Image& img, int col, int row) const { return img.at(originX_ + col, originY_ + row); }
@@ -258,7 +268,8 @@ TEST_F(Program, ButtonsKeysHistoryAndFileExit) {
   key("space Tab Tab space");
   for (At b : {kPlus, kTwo, kEquals, kClear, kSeven, kDivide, kTwo, kEquals}) click(b.col, b.row);
 
-  Image after = screenshot();
+  Image after;
+  within(5s, [&] { return brightInHistory(after = screenshot()) > 50; });
   EXPECT_EQ(pixel(after, 30, 100), kWindowColour);
   EXPECT_EQ(pixel(after, 150, 370), kHistoryBack);
   EXPECT_GT(brightInHistory(after), 50) << "no history text on the screen";
@@ -268,14 +279,28 @@ TEST_F(Program, ButtonsKeysHistoryAndFileExit) {
   // Select all of the history box and copy it.
   click(58, 240, 250, 140);
   key("ctrl+a ctrl+c");
-  std::string copied = x("timeout 5 xclip -o -selection clipboard");
+  std::string copied;
+  within(5s, [&] { return !(copied = x("timeout 5 xclip -o -selection clipboard")).empty(); });
   // The history's CR LF line ends reach the clipboard as Linux line ends.
   EXPECT_EQ(copied, "13+2\n---> 15\n7/2\n---> 3.50");
 
   // File, Exit: the menu bar lies above the client area.
+  // The popup covers the empty strip above the "Input" label; its item's
+  // text is dark.
+  auto darkInPopup = [&] {
+    Image img = screenshot();
+    int n = 0;
+    for (int row = 2; row < 18; ++row)
+      for (int col = 4; col < 50; ++col) {
+        Rgb c = pixel(img, col, row);
+        if (c.r < 100 && c.g < 100 && c.b < 100) ++n;
+      }
+    return n > 5;
+  };
+  ASSERT_FALSE(darkInPopup());
   x("xdotool mousemove --sync " + std::to_string(originX_ + 15) + " " + std::to_string(originY_ - 10) +
     " click 1");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(within(5s, darkInPopup)) << "the File popup did not open";
   x("xdotool mousemove --sync " + std::to_string(originX_ + 25) + " " + std::to_string(originY_ + 10) +
     " click 1");
   expectCleanEnd();
