@@ -158,3 +158,23 @@ TEST(SourceLines, WindowStatementsFallInTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+rt::Value noteCaller(rt::Args&) {
+  calls().push_back(std::string(rt::procName(1)) + " " + std::to_string(rt::procLine(1)));
+  return rt::Value();
+}
+
+// Nothing in the program runs these two; called, each calls its one
+// procedure by name from its first line.
+TEST(SourceLines, StartServerAndWin32EventsCallByName) {
+  calctest::prepare();
+  rt::registerModule("STANDINS", {{"ZQ_FIREON", noteCaller}, {"PROCESSMESSAGES", noteCaller}});
+  calls().clear();
+  rt::call("STARTSERVER");
+  rt::call("WIN32EVENTS");
+  EXPECT_EQ(calls(), (std::vector<std::string>{"STARTSERVER 39", "WIN32EVENTS 43"}));
+}
+
+}  // namespace
