@@ -632,7 +632,10 @@ class Fltk final : public Screen {
     for (;;) Fl::wait(1e20);
   }
 
+  // What the server has sent up to now is fetched first, so that nothing
+  // waiting is left for later.
   void processMessages() override {
+    if (fl_display) XSync(fl_display, False);
     do Fl::check();
     while (Fl::ready());
   }

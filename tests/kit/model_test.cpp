@@ -15,16 +15,7 @@ using kit::Kind;
 
 class Model : public KitTest {};
 
-// Defines the calculator-like window and activates it from a procedure of
-// its own at line 203, as the window resistance does.
-Value runWin(rt::Args&) {
-  defineCalcWindow();
-  rt::setLine(203);
-  return rt::call("_ACTIVATEWINDOW", {rt::makeList({"win1"}), false});
-}
-
 void activate(std::function<void()> driver) {
-  rt::registerProcedure("RUNWIN", runWin);
   kit::headless::setDriver(std::move(driver));
   EXPECT_THROW(rt::call("RUNWIN"), kit::headless::LoopEnded);
 }

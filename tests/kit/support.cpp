@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -66,9 +67,9 @@ Value dbCloseAllProc(rt::Args&) {
 // Records its arguments and the call stack, outside in, as NAME@line.
 Value handler(rt::Args& a) {
   std::string line = "HANDLER";
-  for (int i = 1; i <= a.count(); ++i) line += " " + shown(a[i]);
+  for (int i = 1; i <= a.count(); ++i) line.append(" ").append(shown(a[i]));
   line += " |";
-  for (const rt::Frame& f : rt::frames()) line += " " + std::string(f.name) + "@" + std::to_string(f.line);
+  for (const rt::Frame& f : rt::frames()) line.append(" ").append(f.name).append("@").append(std::to_string(f.line));
   record(line);
   return {};
 }
@@ -76,7 +77,8 @@ Value handler(rt::Args& a) {
 }  // namespace
 
 void registerAbove(bool dbCloseAll) {
-  rt::registerModule("ABOVE", {{"_SETERRORLOGFILE", setErrorLogFile},
+  rt::registerModule("ABOVE", {{"RUNWIN", runWin},
+                               {"_SETERRORLOGFILE", setErrorLogFile},
                                {"HTML_ERRORLOG", htmlErrorLog},
                                {"HTML_LINETEXT", htmlLineText},
                                {"HTML_LINE", htmlLine},
@@ -92,10 +94,10 @@ Value actionCalling(std::string name, std::vector<Value> args) {
   });
 }
 
-void defineCalcWindow(int col, int row, int width, int height) {
+void defineCalcWindow(int col, int row, int width, int height, kit::Rgb back) {
   rt::setLine(58);
   callAt("_DEFINEWINDOW", {{1, "win1"}, {2, "Calculator"}, {3, N(col)}, {4, N(row)}, {5, N(width)},
-                           {6, N(height)}, {7, false}, {8, false}, {9, false}, {10, rgb(236, 233, 216)},
+                           {6, N(height)}, {7, false}, {8, false}, {9, false}, {10, rgb(back.r, back.g, back.b)},
                            {11, true}, {12, "KIVOICON"}});
   rt::setLine(65);
   callAt("_DEFINETEXTBOX", {{1, "text1"}, {3, N(58)}, {4, N(14)}, {5, N(200)}, {6, N(30)}, {8, "Arial"},
@@ -126,13 +128,24 @@ void defineCalcWindow(int col, int row, int width, int height) {
   rt::call("SETPROPERTY", {"win1", "text1", "Enabled", false});
 }
 
+Value runWin(rt::Args& a) {
+  defineCalcWindow();
+  rt::setLine(203);
+  return rt::call("_ACTIVATEWINDOW", {rt::makeList({"win1"}), a[1]});
+}
+
 void KitTest::SetUp() {
   rt::resetRuntimeForTests();
   kit::resetForTests();
   kit::setBackend(kit::Backend::Headless);
+  // A death test's child started again (threadsafe style) works in its
+  // parent's folder, which it finds through the parent's process id.
+  const char* parent = std::getenv("KIT_TEST_PARENT_PID");
+  bool child = !GTEST_FLAG_GET(internal_run_death_test).empty();
   dir = std::filesystem::temp_directory_path() /
-        ("kit-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dir);
+        ("kit-" + std::string(parent ? parent : std::to_string(getpid())) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  if (!child) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   recordPath() = (dir / "record.txt").string();
   kit::registerModule();
@@ -143,6 +156,10 @@ void KitTest::TearDown() {
   kit::resetForTests();
   rt::resetRuntimeForTests();
   std::filesystem::remove_all(dir);
+}
+
+void setParentPid() {
+  if (!std::getenv("KIT_TEST_PARENT_PID")) setenv("KIT_TEST_PARENT_PID", std::to_string(getpid()).c_str(), 1);
 }
 
 }  // namespace kittest

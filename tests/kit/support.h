@@ -46,7 +46,14 @@ Value actionCalling(std::string handler, std::vector<Value> args = {});
 // buttons "1", "2" and "+", a label, the history edit box (the last control
 // but one), the button "Back" after it, the menu File/Exit and a status bar.
 // `line` gives the definitions source lines (from 58, as the calculator's).
-void defineCalcWindow(int col = 10, int row = 10, int width = 326, int height = 474);
+void defineCalcWindow(int col = 10, int row = 10, int width = 326, int height = 474, kit::Rgb back = {236, 233, 216});
+// Defines the window and activates it at line 203 of the procedure RUNWIN
+// (registered by the fixture), waiting in the loop unless `noWait`.
+Value runWin(rt::Args& a);
+
+// For test programs whose death tests start the program again: the children
+// then share the parent's folders.
+void setParentPid();
 
 // Fresh runtime and kit, the kit on `backend`, its module and the stand-ins.
 class KitTest : public ::testing::Test {
