@@ -141,22 +141,31 @@ class Program : public testing::Test {
     fs::create_directories(dir_ / "bin");
     fs::create_directories(dir_ / "home");
     fs::copy_file(CALC_EXE, dir_ / "bin" / "calculator");
-    for (int n = 81; n <= 84 && display_.empty(); ++n) {
+    // Displays :81 to :84, then :181 to :189 while parallel runs hold those.
+    std::vector<int> numbers;
+    for (int n = 81; n <= 84; ++n) numbers.push_back(n);
+    for (int n = 181; n <= 189; ++n) numbers.push_back(n);
+    for (int n : numbers) {
+      if (!display_.empty()) break;
       if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       std::string d = ":" + std::to_string(n);
       auto x = std::make_unique<Child>(
           std::vector<std::string>{"Xvfb", d, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, "", "/",
           (dir_ / ("xvfb" + std::to_string(n) + ".log")).string());
-      for (int i = 0; i < 100 && x->running(); ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) break;
-        std::this_thread::sleep_for(50ms);
-      }
-      if (x->running() && fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+      // The server is ours once its lock file names it: a server of a test
+      // that runs beside this one may have taken the number first.
+      auto ours = [&] {
+        std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+        pid_t owner = 0;
+        return (lock >> owner) && owner == x->pid() && fs::exists("/tmp/.X11-unix/X" + std::to_string(n));
+      };
+      within(5s, [&] { return !x->running() || ours(); });
+      if (x->running() && ours()) {
         display_ = d;
         xvfb_ = std::move(x);
       }
     }
-    ASSERT_FALSE(display_.empty()) << "no X server could be started on :81 to :84";
+    ASSERT_FALSE(display_.empty()) << "no X server could be started on :81 to :84 or :181 to :189";
     wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display_, "/", (dir_ / "wm.log").string());
     for (int i = 0; i < 100; ++i) {
       if (x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
