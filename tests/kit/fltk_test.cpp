@@ -341,3 +341,6 @@ int main(int argc, char** argv) {
   kittest::stopXServer();
   return rc;
 }
+
+// Fontconfig and Xft keep their font caches until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libXft.so\n"; }

@@ -82,8 +82,9 @@ void startXServer() {
     return;
   }
   for (int n : displayNumbers()) {
-    std::string display = ":" + std::to_string(n);
-    if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    std::string number = std::to_string(n);
+    std::string display = std::string(":").append(number);
+    if (std::filesystem::exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
     // Xvfb writes the number on -displayfd once it holds the display, and
     // ends without a word when another server has it.
     int fds[2];
