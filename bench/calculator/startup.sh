@@ -24,6 +24,10 @@ trap cleanup EXIT
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.05; done
+[[ $(cat "/tmp/.X${display#:}-lock" 2>/dev/null | tr -d ' ') == "${pids[0]}" ]] || {
+  echo "display $display is in use: give another number" >&2
+  exit 2
+}
 export DISPLAY=$display HOME=$work
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
