@@ -6,6 +6,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Input.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -327,6 +328,32 @@ TEST_F(Fltk, EditBoxTextIsSelectedAndCopiedButNotChanged) {
   pump(0.05);
   key("ctrl+c");
   EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), "2+3\n") << "past the line's end takes its break";
+}
+
+TEST_F(Fltk, TypingHonoursTheLimitAndModesTextsSetByTheProgramAreNotCut) {
+  callAt("_DEFINEWINDOW", {{1, "typing"}, {2, "Typing"}, {3, N(50)}, {4, N(50)}, {5, N(300)}, {6, N(200)}, {11, true}});
+  callAt("_DEFINETEXTBOX", {{1, "short"}, {3, N(10)}, {4, N(10)}, {11, N(5)}});
+  callAt("_DEFINETEXTBOX", {{1, "upper"}, {3, N(10)}, {4, N(50)}, {12, true}});
+  callAt("_DEFINETEXTBOX", {{1, "digits"}, {3, N(10)}, {4, N(90)}, {14, true}});
+  rt::call("_ENDWINDOW");
+  rt::call("_ACTIVATEWINDOW", {rt::makeList({"typing"}), true});
+  ASSERT_TRUE(pumpUntil([] { return kit::headless::focusedControl("typing") == "short"; }));
+  auto value = [](const char* c) { return rt::call("GETPROPERTY", {"typing", c, "Value"}).text(); };
+  run({"xdotool", "type", "abcdefgh"});
+  EXPECT_TRUE(pumpUntil([&] { return value("short") == "abcde"; })) << value("short");
+  key("Tab");
+  run({"xdotool", "type", "mixed Case"});
+  EXPECT_TRUE(pumpUntil([&] { return value("upper") == "MIXED CASE"; })) << value("upper");
+  key("Tab");
+  run({"xdotool", "type", "1a2-3"});
+  EXPECT_TRUE(pumpUntil([&] { return value("digits") == "123"; })) << value("digits");
+
+  std::string longText(300, 'x');
+  rt::call("SETPROPERTY", {"typing", "short", "Value", Value(longText)});
+  auto* in = dynamic_cast<Fl_Input*>(widgetAt(shownWindow("Typing"), 10, 10));
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(std::string(in->value()), longText);
+  EXPECT_EQ(value("short"), longText);
 }
 
 }  // namespace
