@@ -350,8 +350,6 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
   int handle_;
 };
 
-void menuCallback(Fl_Widget*, void* handle) { commandCallback(nullptr, handle); }
-
 class KitWindow : public Fl_Double_Window {
  public:
   KitWindow(Element& e) : Fl_Double_Window(e.width, e.height), handle_(e.handle) {
@@ -484,7 +482,7 @@ void addMenuEntries(KitWindow& win, const Element& parent, const Element& w) {
       addMenuEntries(win, e, w);
       win.menu.push_back(Fl_Menu_Item{});
     } else {
-      item.callback_ = menuCallback;
+      item.callback_ = commandCallback;
       item.user_data_ = handleData(e.handle);
       item.flags = (e.enabled() ? 0 : FL_MENU_INACTIVE) | (e.checked ? FL_MENU_TOGGLE | FL_MENU_VALUE : 0);
       win.menu.push_back(item);
