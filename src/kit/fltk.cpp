@@ -711,6 +711,10 @@ class Fltk final : public Screen {
 
   KitWindow* build(Element& w) {
     fl_open_display();
+    // What FLTK draws in its own default font (scroll bars, menus before
+    // their font is set) takes the kit's default, so no other face loads.
+    static const bool defaultFaceSet = (Fl::set_font(FL_HELVETICA, flFont(Font{})), true);
+    (void)defaultFaceSet;
     FrameExtents f = guessed_;
     auto* win = new KitWindow(w);
     win->resize(w.col + f.left, w.row + f.top, w.width - f.left - f.right, w.height - f.top - f.bottom);
