@@ -125,11 +125,14 @@ sys.stdin.read()
   ::close(toChild[0]);
   ::close(fromChild[1]);
   toChild_ = toChild[1];
-  char buf[16] = {};
-  ssize_t n = ::read(fromChild[0], buf, sizeof buf - 1);
+  // A pipe may hand the line over in pieces.
+  std::string line;
+  for (char c; line.size() < 16 && ::read(fromChild[0], &c, 1) == 1;) {
+    line += c;
+    if (c == '\n') break;
+  }
   ::close(fromChild[0]);
-  EXPECT_GT(n, 0);
-  EXPECT_EQ(std::string(buf), "locked\n");
+  EXPECT_EQ(line, "locked\n");
 }
 
 LockHolder::~LockHolder() {
