@@ -132,13 +132,14 @@ int64_t Table::count() { return shared_ ? readCount() : count_; }
 
 bool Table::goTo(int64_t rec) {
   buf_.assign(recordSize_, ' ');
-  if (rec >= 1 && rec <= count() && readAll(fd_, buf_.data(), recordSize_, recordOffset(rec))) {
+  int64_t n = count();  // also for the end position, which follows the rows others appended
+  if (rec >= 1 && rec <= n && readAll(fd_, buf_.data(), recordSize_, recordOffset(rec))) {
     rec_ = rec;
     atEnd_ = false;
     return true;
   }
   buf_.assign(recordSize_, ' ');  // a short read may have filled part of it
-  rec_ = count_ + 1;
+  rec_ = n + 1;
   atEnd_ = true;
   return false;
 }

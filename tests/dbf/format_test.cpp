@@ -2,6 +2,8 @@
 // no tables at all.
 #include <unistd.h>
 
+#include <ctime>
+
 #include "dbf/dbf.h"
 #include "rt/text.h"
 #include "support.h"
@@ -58,8 +60,17 @@ t.close()
   EXPECT_TRUE(errors_.empty());
 }
 
+// Today as a header stores it: years since 1900, month, day.
+std::string yymmdd() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return {static_cast<char>(t.tm_year), static_cast<char>(t.tm_mon + 1), static_cast<char>(t.tm_mday)};
+}
+
 TEST_F(FormatTest, RowsAppendedAndDeletedHereReadBackElsewhere) {
   std::string p = makeTable("q.dbf", "name C(6); code C(3)");
+  std::string dayBefore = yymmdd();
   ASSERT_TRUE(dbf::useArea(p, true));
   const char* names[] = {"ab", "exactly", "toolongvalue"};
   for (const char* n : names) {
@@ -76,6 +87,16 @@ TEST_F(FormatTest, RowsAppendedAndDeletedHereReadBackElsewhere) {
   EXPECT_TRUE(dbf::deleteRecord());
   dbf::unlock();
   dbf::closeArea();
+
+  // Header of 32 + 2 * 32 + 1 bytes, rows of 1 + 6 + 3, then the end mark.
+  std::string bytes = readBytes(p);
+  ASSERT_EQ(bytes.size(), 97u + 3 * 10 + 1);
+  EXPECT_EQ(bytes.back(), '\x1a');
+  EXPECT_EQ(bytes.substr(4, 4), std::string("\x03\0\0\0", 4)) << "row count";
+  std::string stamp = bytes.substr(1, 3);
+  EXPECT_TRUE(stamp == dayBefore || stamp == yymmdd()) << "date of the last change";
+  EXPECT_EQ(bytes.substr(97, 10), " ab    1  ");
+  EXPECT_EQ(bytes.substr(107, 10), "*exactl2  ");
 
   std::string out = python(R"(import dbf, sys
 t = dbf.Table(sys.argv[1])

@@ -89,6 +89,8 @@ TEST_F(SharedCountTest, RowsAppendedByAnotherProcessCountAtOnce) {
   });
   ASSERT_EQ(writer.recv(), 'w');
   EXPECT_EQ(writer.wait(), 0);
+  EXPECT_FALSE(dbf::goTo(0));
+  EXPECT_EQ(dbf::recNo(), 4) << "the end position follows the rows appended elsewhere";
   EXPECT_EQ(dbf::recCount(), 3);
   ASSERT_TRUE(dbf::goTo(3));
   EXPECT_EQ(dbf::fieldGet("NAME").text(), "c   ");
