@@ -134,6 +134,48 @@ TEST_F(Runtime, BlocksRunInAFrameOfTheirOwnName) {
   EXPECT_EQ(rt::call("DEFINER").text(), "{BLOCK}<DEFINER");
 }
 
+// PROCNAME and PROCLINE called by name count their levels from their caller.
+TEST_F(Runtime, ProcNameAndProcLineByNameStartAtTheirCaller) {
+  rt::registerBuiltins();
+  rt::registerModule("T", {{"OUTER", [](rt::Args&) {
+                              rt::setLine(3);
+                              return rt::call("INNER");
+                            }},
+                           {"INNER", [](rt::Args&) {
+                              rt::setLine(7);
+                              return rt::eval("PROCNAME(0) + ' ' + PROCNAME(1) + ' [' + PROCNAME(2) + ']'");
+                            }},
+                           {"LINES", [](rt::Args&) {
+                              rt::setLine(12);
+                              return rt::makeList({rt::eval("PROCLINE(0)"), rt::eval("PROCLINE()"),
+                                                   rt::eval("PROCLINE(1)")});
+                            }}});
+  EXPECT_EQ(rt::call("OUTER").text(), "INNER OUTER []");
+  const rt::Value lines = rt::call("LINES");
+  EXPECT_EQ(lines.list().at(1).asInt(), 12);
+  EXPECT_EQ(lines.list().at(2).asInt(), 12);
+  EXPECT_EQ(lines.list().at(3).asInt(), 0);
+}
+
+TEST_F(Runtime, DatesAndTimesInTheDefaultFormats) {
+  const struct {
+    int y;
+    unsigned m, d;
+    const char* text;
+  } cases[] = {{2027, 1, 1, "01/01/27"}, {1999, 12, 31, "12/31/99"}, {2000, 2, 29, "02/29/00"},
+               {1969, 7, 20, "07/20/69"}, {2100, 3, 1, "03/01/00"}};
+  for (const auto& c : cases) EXPECT_EQ(rt::dtoc(rt::dateFromCivil(c.y, c.m, c.d)), c.text);
+
+  rt::registerBuiltins();
+  for (auto [text, sep] : {std::pair{"DTOC(DATE())", '/'}, std::pair{"TIME()", ':'}}) {
+    const std::string s = rt::eval(text).text();
+    ASSERT_EQ(s.size(), 8u) << text;
+    for (size_t i : {0u, 1u, 3u, 4u, 6u, 7u}) EXPECT_TRUE(s[i] >= '0' && s[i] <= '9') << s;
+    EXPECT_EQ(s[2], sep) << s;
+    EXPECT_EQ(s[5], sep) << s;
+  }
+}
+
 TEST_F(Runtime, TheHookAnswersTheRaisingOperation) {
   std::vector<int> codes;
   static std::vector<int>* seen = nullptr;
