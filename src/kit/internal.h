@@ -53,6 +53,7 @@ Screen& fltkScreen();
 void resetHeadless();  // no driver, no boxes, no box log
 
 // ---- The model (model.cpp) ----
+int newHandle();  // never given before, to an element or to anything else of the kit
 Element& addElement(Kind kind, std::string name, int window, int parent);
 Element* find(int handle);
 Element* findWindow(std::string_view name);

@@ -27,9 +27,11 @@ bool takesFocus(const Element& e) {
 
 }  // namespace
 
+int newHandle() { return ++nextHandle; }
+
 Element& addElement(Kind kind, std::string name, int window, int parent) {
   auto e = std::make_unique<Element>();
-  e->handle = ++nextHandle;
+  e->handle = newHandle();
   e->kind = kind;
   e->name = std::move(name);
   e->window = kind == Kind::Window ? e->handle : window;

@@ -560,7 +560,7 @@ Value init(Args&) {
   rt::declarePublic(kSysData);
   rt::assign(kSysData, rt::makeList({Value(""), Value(true), rt::makeList({}), rt::makeList({}), rt::makeList({}),
                                      rt::makeList({}), Value("Arial"), Value::integer(9), Value(kVersion)}));
-  addSlot("FONT", 1, 0, 0);
+  addSlot("FONT", newHandle(), 0, 0);  // the default font
   rt::call("_SETERRORLOGFILE", {Value("")});
   return {};
 }

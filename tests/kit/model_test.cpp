@@ -120,6 +120,19 @@ TEST_F(Model, MenuItemsGetFreeRandomCommandIds) {
   }
   EXPECT_EQ(ids.size(), 50u) << "ids are free: never one another's";
   EXPECT_EQ(w->children.size(), 51u);
+
+  // The same menu again draws other numbers.
+  callAt("_DEFINEWINDOW", {{1, "again"}});
+  rt::call("_DEFINEMAINMENU");
+  callAt("_DEFINEMENUPOPUP", {{1, "File"}, {2, "filemenu"}});
+  for (int i = 0; i < 50; ++i) callAt("_DEFINEMENUITEM", {{1, "Item" + std::to_string(i)}});
+  rt::call("_ENDMENUPOPUP");
+  rt::call("_ENDMENU");
+  rt::call("_ENDWINDOW");
+  std::vector<int> first, second;
+  for (int h : popup->children) first.push_back(kit::element(h)->id);
+  for (int h : kit::control("again", "filemenu")->children) second.push_back(kit::element(h)->id);
+  EXPECT_NE(first, second) << "drawn at random";
 }
 
 // ---- Refusals: the kit's fatal error ----
@@ -304,13 +317,35 @@ TEST_F(Model, LoopEndsForTestsOnlyAndNoWaitReturns) {
 
 // ---- Release ----
 
-TEST_F(Model, ReleasingTheMainWindowClosesTablesAndEndsWithZero) {
+TEST_F(Model, ReleasingTheMainWindowFreesHotKeysAndFontsClosesTablesAndEndsWithZero) {
   rt::call("INIT");
+  rt::List& l = rt::findPublic("_KIT_SYSDATA")->list();
+  l.at(3).list().push("HOTKEY");
+  l.at(4).list().push(N(55));
+  l.at(5).list().push(N(4));
+  l.at(6).list().push(N(9));
+  rt::registerProcedure("RELEASEHOTKEY", [](rt::Args& a) -> Value {
+    record("RELEASEHOTKEY " + std::to_string(a[1].asInt()) + " " + std::to_string(a[2].asInt()));
+    return {};
+  });
+  rt::registerProcedure("_ERASEFONTDEF", [](rt::Args& a) -> Value {
+    record("_ERASEFONTDEF " + std::to_string(a[1].asInt()));
+    return {};
+  });
   activate([] {
     EXPECT_EXIT(rt::call("DOMETHOD", {"Win1", "release"}), ::testing::ExitedWithCode(0), "");
   });
-  std::string r = recorded();
-  EXPECT_NE(r.find("DBCLOSEALL"), std::string::npos) << r;
+  EXPECT_TRUE(recorded().ends_with("_ERASEFONTDEF 1\nRELEASEHOTKEY 4 9\nDBCLOSEALL\n")) << recorded();
+}
+
+TEST_F(Model, ReleasingAnotherWindowKeepsTheDefaultFont) {
+  rt::call("INIT");
+  callAt("_DEFINEWINDOW", {{1, "second"}});
+  rt::call("_ENDWINDOW");
+  rt::List& l = rt::findPublic("_KIT_SYSDATA")->list();
+  EXPECT_NE(l.at(4).list().at(1).asInt(), kit::window("second")->handle) << "a handle is never given twice";
+  rt::call("DOMETHOD", {"second", "Release"});
+  EXPECT_EQ(l.at(3).list().at(1).text(), "FONT");
 }
 
 TEST_F(Model, CloseBoxOfTheMainWindowEndsTooEvenWithoutTheTableLayer) {
