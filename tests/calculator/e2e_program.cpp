@@ -166,12 +166,14 @@ class Program : public testing::Test {
       }
     }
     ASSERT_FALSE(display_.empty()) << "no X server could be started on :81 to :84 or :181 to :189";
+    // The socket exists before the server takes connections; openbox started
+    // too early gives up at once.
+    ASSERT_TRUE(within(10s, [&] { return !x("xdpyinfo | head -1").empty(); })) << "X server not answering";
     wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display_, "/", (dir_ / "wm.log").string());
-    for (int i = 0; i < 100; ++i) {
-      if (x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) break;
-      std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_NE(x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id"), std::string::npos) << "openbox";
+    // A loaded machine can take seconds to bring the window manager up.
+    ASSERT_TRUE(within(20s, [&] {
+      return x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    })) << "openbox did not come up: " << slurp(dir_ / "wm.log");
   }
 
   void TearDown() override {
@@ -197,10 +199,11 @@ class Program : public testing::Test {
     ASSERT_TRUE(within(5s, [&] { return locateClientArea(); })) << "no history box on the screen";
   }
 
-  std::string log() {
-    std::ifstream in(dir_ / "calculator.log");
+  static std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string log() { return slurp(dir_ / "calculator.log"); }
 
   Image screenshot() { return parsePpm(x("import -window root -depth 8 ppm:-")); }
 
@@ -320,10 +323,12 @@ TEST_F(Program, CloseBoxEndsTheProgram) {
   click(kSeven.col, kSeven.row);
   // The close box is the rightmost button of the title bar that openbox
   // draws above the client area.
-  std::istringstream extents(x("xprop -id " + window_ + " _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'"));
   int left = 0, right = 0, top = 0, bottom = 0;
-  extents >> left >> right >> top >> bottom;
-  ASSERT_GT(top, 5) << "no title bar";
+  ASSERT_TRUE(within(10s, [&] {
+    std::istringstream extents(x("xprop -id " + window_ + " _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'"));
+    extents >> left >> right >> top >> bottom;
+    return top > 5;
+  })) << "no title bar";
   // xwininfo, not xdotool, tells where a reparented window really is.
   std::istringstream geometry(x("xwininfo -id " + window_));
   std::string line;
