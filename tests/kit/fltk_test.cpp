@@ -287,7 +287,9 @@ TEST_P(StopBox, ShowsTitleAndTextAboveItsOwnerAndClosesOnTheKey) {
   EXPECT_EQ(Fl::modal(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, StopBox, ::testing::Values("Return", "Escape"));
+// alt+F4 is the window manager's Close, as the close box gives it.
+INSTANTIATE_TEST_SUITE_P(Keys, StopBox, ::testing::Values("Return", "Escape", "alt+F4"),
+                         [](const auto& info) { return std::string(info.param[0] == 'a' ? "CloseBox" : info.param); });
 
 TEST_F(Fltk, EditBoxTextIsSelectedAndCopiedButNotChanged) {
   openCalculator();

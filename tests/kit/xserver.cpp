@@ -86,10 +86,12 @@ void startXServer() {
     std::string display = std::string(":").append(number);
     if (std::filesystem::exists(std::string("/tmp/.X").append(number).append("-lock"))) continue;
     // Xvfb writes the number on -displayfd once it holds the display, and
-    // ends without a word when another server has it.
+    // ends without a word when another server has it. Without -noreset the
+    // server resets whenever its last client leaves (our readiness probe),
+    // and a window manager connecting meanwhile is turned away.
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    xvfb = spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-displayfd",
+    xvfb = spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset", "-displayfd",
                   std::to_string(fds[1])},
                  -1, fds[1]);
     close(fds[1]);
