@@ -242,7 +242,7 @@ TEST_F(Fltk, CloseBoxEndsTheProcessWithZero) {
 
 struct SeenBox {
   std::string title, text;
-  bool above = false, modal = false, ownedByMain = false, forced = false;
+  bool above = false, modal = false, owned = false, ownedByMain = false, forced = false;
 };
 SeenBox seen;
 const char* closeKey = "Return";
@@ -258,7 +258,8 @@ void watchBox(void*) {
   seen.above = true;
   seen.modal = std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL") != state.end();
   ::Window owner = 0;
-  seen.ownedByMain = XGetTransientForHint(fl_display, xid, &owner) && owner == fl_xid(calculator());
+  seen.owned = XGetTransientForHint(fl_display, xid, &owner) && owner != 0;
+  seen.ownedByMain = seen.owned && calculator() && owner == fl_xid(calculator());
   seen.title = box->label() ? box->label() : "";
   for (int i = 0; i < box->children(); ++i)
     if (auto* b = dynamic_cast<Fl_Box*>(box->child(i)); b && b->label()) seen.text = b->label();
@@ -290,6 +291,23 @@ TEST_P(StopBox, ShowsTitleAndTextAboveItsOwnerAndClosesOnTheKey) {
 // alt+F4 is the window manager's Close, as the close box gives it.
 INSTANTIATE_TEST_SUITE_P(Keys, StopBox, ::testing::Values("Return", "Escape", "alt+F4"),
                          [](const auto& info) { return std::string(info.param[0] == 'a' ? "CloseBox" : info.param); });
+
+TEST_F(Fltk, StopBoxWithNoWindowShownHasNoOwner) {
+  seen = SeenBox{};
+  closeKey = "Return";
+  Fl::add_timeout(0.05, watchBox, nullptr);
+  Fl::add_timeout(10, [](void*) {
+    seen.forced = true;
+    if (Fl_Window* box = Fl::modal()) box->hide();
+  });
+  rt::call("MSGSTOP", {"Can`t open errorlog file /x/ErrorLog.htm", "Error", Value(), false});
+  Fl::remove_timeout(watchBox);
+  EXPECT_FALSE(seen.forced);
+  EXPECT_EQ(seen.title, "Error");
+  EXPECT_EQ(seen.text, "Can`t open errorlog file /x/ErrorLog.htm");
+  EXPECT_TRUE(seen.above);
+  EXPECT_FALSE(seen.owned);
+}
 
 TEST_F(Fltk, EditBoxTextIsSelectedAndCopiedButNotChanged) {
   openCalculator();
