@@ -1,10 +1,35 @@
 // Record and file locks between processes and between work areas, at the
 // byte offsets other programs use, and the append lock.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+
 #include "dbf/dbf.h"
 #include "support.h"
+
+namespace dbftest {
+// While set, a waiting lock fails as it does when the system's lock table is full.
+std::atomic<bool> gWaitingLocksFail{false};
+}  // namespace dbftest
+
+// Every fcntl of this test program passes here first.
+extern "C" int fcntl(int fd, int cmd, ...) {
+  va_list ap;
+  va_start(ap, cmd);
+  void* arg = va_arg(ap, void*);
+  va_end(ap);
+  if (cmd == F_OFD_SETLKW && dbftest::gWaitingLocksFail) {
+    errno = ENOLCK;
+    return -1;
+  }
+  using Fcntl = int (*)(int, int, ...);
+  static const Fcntl next = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
+  return next(fd, cmd, arg);
+}
 
 namespace dbftest {
 namespace {
@@ -190,6 +215,28 @@ TEST_F(LockRangeTest, AppendWaitsForTheAppendLock) {
   EXPECT_EQ(dbf::recCount(), 6);
   ASSERT_TRUE(dbf::goTo(6));
   EXPECT_EQ(dbf::fieldGet("NAME").text(), "late");
+}
+
+TEST_F(LockRangeTest, AnAppendLockThatCannotBeHadRaisesCode40) {
+  std::string p = fiveRows();
+  ASSERT_TRUE(dbf::useArea(p, true));
+  std::string before = readBytes(p);
+  gWaitingLocksFail = true;
+  bool appended = dbf::appendBlank();
+  gWaitingLocksFail = false;
+  EXPECT_FALSE(appended);
+  ASSERT_EQ(errors_.size(), 1u);
+  const rt::ErrorObject& e = errors_[0];
+  EXPECT_EQ(e.genCode.asInt(), 40);
+  EXPECT_EQ(e.description.text(), "Append lock failed");
+  EXPECT_TRUE(e.canDefault.isTrue());
+  EXPECT_EQ(e.osCode.asInt(), ENOLCK);
+  EXPECT_EQ(e.fileName.text(), p);
+  EXPECT_TRUE(rt::netErr()) << "the hook answered false";
+  EXPECT_EQ(dbf::recCount(), 5);
+  EXPECT_EQ(readBytes(p), before);
+  EXPECT_TRUE(dbf::appendBlank());
+  EXPECT_EQ(dbf::recCount(), 6);
 }
 
 }  // namespace
