@@ -150,7 +150,7 @@ class Program : public testing::Test {
       if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
       std::string d = ":" + std::to_string(n);
       auto x = std::make_unique<Child>(
-          std::vector<std::string>{"Xvfb", d, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, "", "/",
+          std::vector<std::string>{"Xvfb", d, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, "", "/",
           (dir_ / ("xvfb" + std::to_string(n) + ".log")).string());
       // The server is ours once its lock file names it: a server of a test
       // that runs beside this one may have taken the number first.
@@ -166,8 +166,9 @@ class Program : public testing::Test {
       }
     }
     ASSERT_FALSE(display_.empty()) << "no X server could be started on :81 to :84 or :181 to :189";
-    // The socket exists before the server takes connections; openbox started
-    // too early gives up at once.
+    // The socket exists before the server takes connections, and a server
+    // without -noreset drops everyone when its last client leaves; openbox
+    // refused at such a moment gives up at once.
     ASSERT_TRUE(within(10s, [&] { return !x("xdpyinfo | head -1").empty(); })) << "X server not answering";
     wm_ = std::make_unique<Child>(std::vector<std::string>{"openbox"}, display_, "/", (dir_ / "wm.log").string());
     // A loaded machine can take seconds to bring the window manager up.
