@@ -58,12 +58,7 @@ std::string rTrim(std::string_view s) {
   return std::string(s.substr(0, e));
 }
 
-std::string allTrim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && isLeadBlank(s[b])) ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+std::string allTrim(std::string_view s) { return std::string(trimView(s)); }
 
 std::string upper(std::string_view s) {
   std::string out(s);

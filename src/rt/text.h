@@ -8,8 +8,15 @@
 
 namespace rt {
 
-// Leading blanks, tabs, CR and LF and trailing blanks removed.
+// Leading blanks, tabs, CR and LF and trailing blanks removed; the view
+// form copies nothing.
 std::string allTrim(std::string_view s);
+inline std::string_view trimView(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
 std::string rTrim(std::string_view s);   // trailing blanks only
 std::string lTrim(std::string_view s);   // leading blanks, tabs, CR, LF
 std::string upper(std::string_view s);

@@ -22,16 +22,6 @@ void restoreWorkArea() {
   if (dbf::selectAlias(alias.text()) && record.isNumber()) dbf::goTo(record.asInt());
 }
 
-constexpr bool isLeadBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-inline std::string_view trimmed(std::string_view s) {
-  size_t b = 0;
-  while (b < s.size() && isLeadBlank(s[b])) ++b;
-  size_t e = s.size();
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
 constexpr unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 // Addresses share their "Circuits\circuit\branch\" heads, so comparing from
@@ -82,10 +72,10 @@ rt::Value ZQ_CALLR(rt::Args& args) {
   const std::string_view given =
       args[1].isText() ? std::string_view(args[1].text()) : (converted = args.text(1, "ZQ_CALLR"));
   const size_t paren = given.find('(');
-  const std::string_view address = trimmed(given.substr(0, paren));
+  const std::string_view address = rt::trimView(given.substr(0, paren));
   const std::string_view argList = paren == std::string_view::npos ? std::string_view() : given.substr(paren);
   std::optional<Binding> b =
-      findBinding([&](std::string_view bound) { return sameAddress(trimmed(bound), address); });
+      findBinding([&](std::string_view bound) { return sameAddress(rt::trimView(bound), address); });
   if (!b) return {};
   std::string callText = b->callText().isText() ? b->callText().text() : std::string();
   if (!argList.empty()) {
