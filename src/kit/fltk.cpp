@@ -332,9 +332,40 @@ struct EditBuffer {
   Fl_Text_Buffer text;
 };
 
+// The scroll bars of its style stand for good, as the system's do, beside a
+// text area made smaller for them; FLTK's own would come and go with the text,
+// so FLTK lays out only the bars the style leaves to it.
 class KitEdit : private EditBuffer, public Fl_Text_Display {
  public:
-  KitEdit(const Element& e) : Fl_Text_Display(0, 0, 0, 0), handle_(e.handle) { buffer(&text); }
+  KitEdit(const Element& e)
+      : Fl_Text_Display(0, 0, 0, 0),
+        handle_(e.handle),
+        vBar_((e.style & style::kVScroll) != 0),
+        hBar_((e.style & style::kHScroll) != 0) {
+    scrollbar_align((vBar_ ? 0 : FL_ALIGN_RIGHT) | (hBar_ ? 0 : FL_ALIGN_BOTTOM));
+    buffer(&text);
+  }
+  void resize(int X, int Y, int W, int H) override {
+    int bar = scrollbar_width();
+    Fl_Text_Display::resize(X, Y, W - (vBar_ ? bar : 0), H - (hBar_ ? bar : 0));
+    Fl_Widget::resize(X, Y, W, H);
+    if (!vBar_ && !hBar_) return;
+    if (vBar_) mVScrollBar->set_visible();
+    if (hBar_) mHScrollBar->set_visible();
+    int left = X + Fl::box_dx(box()), top = Y + Fl::box_dy(box());
+    int right = left + W - Fl::box_dw(box()), bottom = top + H - Fl::box_dh(box());
+    int barsX = mVScrollBar->visible() ? right - bar : right, barsY = mHScrollBar->visible() ? bottom - bar : bottom;
+    if (vBar_) mVScrollBar->resize(barsX, top, bar, barsY - top);
+    if (hBar_) mHScrollBar->resize(left, barsY, barsX - left, bar);
+  }
+  void draw() override {
+    // Inactive while there is nothing to scroll.
+    for (auto [own, sb] : {std::pair{vBar_, mVScrollBar}, std::pair{hBar_, mHScrollBar}}) {
+      bool scrolls = sb->maximum() != sb->minimum();
+      if (own && scrolls != (sb->active() != 0)) scrolls ? sb->activate() : sb->deactivate();
+    }
+    Fl_Text_Display::draw();
+  }
   int handle(int event) override {
     if (event == FL_FOCUS || event == FL_UNFOCUS) {
       Fl_Text_Display::handle(event);
@@ -348,6 +379,7 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
 
  private:
   int handle_;
+  bool vBar_, hBar_;
 };
 
 class KitWindow : public Fl_Double_Window {

@@ -284,7 +284,7 @@ TEST_F(Program, ButtonsKeysHistoryAndFileExit) {
   Image after;
   within(5s, [&] { return brightInHistory(after = screenshot()) > 50; });
   EXPECT_EQ(pixel(after, 30, 100), kWindowColour);
-  EXPECT_EQ(pixel(after, 150, 370), kHistoryBack);
+  EXPECT_EQ(pixel(after, 150, 350), kHistoryBack);
   EXPECT_GT(brightInHistory(after), 50) << "no history text on the screen";
   // The picture of the window that the documentation shows.
   if (const char* path = std::getenv("CALC_SCREENSHOT")) x("import -frame -window " + window_ + " " + path);

@@ -7,8 +7,10 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xutil.h>
 
@@ -374,6 +376,104 @@ TEST_F(Fltk, TypingHonoursTheLimitAndModesTextsSetByTheProgramAreNotCut) {
   ASSERT_NE(in, nullptr);
   EXPECT_EQ(std::string(in->value()), longText);
   EXPECT_EQ(value("short"), longText);
+}
+
+// The window "bars" with one edit box at (10, 10), 200 x 100, yellow on purple.
+Fl_Text_Display* openEditBox(bool vScroll, bool hScroll, const std::string& text) {
+  callAt("_DEFINEWINDOW", {{1, "bars"}, {2, "Bars"}, {3, N(50)}, {4, N(50)}, {5, N(300)}, {6, N(200)}, {11, true}});
+  callAt("_DEFINEEDITBOX", {{1, "edit"}, {3, N(10)}, {4, N(10)}, {5, N(200)}, {6, N(100)}, {7, Value(text)},
+                            {12, true}, {13, rgb(64, 0, 64)}, {14, rgb(255, 255, 0)}, {15, vScroll}, {16, hScroll}});
+  rt::call("_ENDWINDOW");
+  rt::call("_ACTIVATEWINDOW", {rt::makeList({"bars"}), true});
+  pump(0.2);
+  Fl_Window* w = shownWindow("Bars");
+  return w ? dynamic_cast<Fl_Text_Display*>(widgetAt(w, 10, 10)) : nullptr;
+}
+
+// The display's own scroll bar, shown or not.
+Fl_Scrollbar* scrollBar(Fl_Text_Display* ed, bool vertical) {
+  for (int i = 0; i < ed->children(); ++i)
+    if (auto* b = dynamic_cast<Fl_Scrollbar*>(ed->child(i)); b && (b->type() == FL_VERTICAL) == vertical) return b;
+  return nullptr;
+}
+
+struct BarsCase {
+  bool vScroll, hScroll;
+};
+
+class EditBoxBars : public Fltk, public ::testing::WithParamInterface<BarsCase> {};
+
+// A short text: the bars of the style stand, inactive, inside the sunken
+// edge; without the style none shows.
+TEST_P(EditBoxBars, ShortTextShowsTheBarsOfItsStyle) {
+  auto [vScroll, hScroll] = GetParam();
+  Fl_Text_Display* ed = openEditBox(vScroll, hScroll, "2+3\r\n---> 5");
+  ASSERT_NE(ed, nullptr);
+  Fl_Scrollbar* v = scrollBar(ed, true);
+  Fl_Scrollbar* h = scrollBar(ed, false);
+  ASSERT_TRUE(v && h);
+  EXPECT_EQ(v->visible() != 0, vScroll);
+  EXPECT_EQ(h->visible() != 0, hScroll);
+  Geometry g = rootGeometry(fl_xid(shownWindow("Bars")));
+  const int right = 10 + 200 - 2, bottom = 10 + 100 - 2;  // inside the sunken edge
+  if (vScroll) {
+    EXPECT_FALSE(v->active()) << "nothing to scroll";
+    EXPECT_EQ((std::vector<int>{v->x() + v->w(), v->y(), v->h()}), (std::vector<int>{right, 12, hScroll ? 96 - h->h() : 96}));
+    EXPECT_NE(screenPixel(g.x + v->x() + v->w() / 2, g.y + v->y() + v->h() / 2), (Rgb{64, 0, 64})) << "a bar on the screen";
+  }
+  if (hScroll) {
+    EXPECT_FALSE(h->active());
+    EXPECT_EQ((std::vector<int>{h->x(), h->y() + h->h(), h->w()}), (std::vector<int>{12, bottom, vScroll ? 196 - v->w() : 196}));
+    EXPECT_NE(screenPixel(g.x + h->x() + h->w() / 2, g.y + h->y() + h->h() / 2), (Rgb{64, 0, 64}));
+  }
+  int textRight = vScroll ? v->x() : right, textBottom = hScroll ? h->y() : bottom;
+  EXPECT_EQ(screenPixel(g.x + textRight - 1, g.y + textBottom - 1), (Rgb{64, 0, 64})) << "the box's inside up to its bars";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EditBoxBars,
+                         ::testing::Values(BarsCase{true, true}, BarsCase{true, false}, BarsCase{false, true},
+                                           BarsCase{false, false}),
+                         [](const auto& info) {
+                           return std::string(info.param.vScroll ? "V" : "NoV") + (info.param.hScroll ? "H" : "NoH");
+                         });
+
+// Scrolled with its bars to the end, the box shows the end of its last,
+// longest line fully, above and left of the bars.
+TEST_F(Fltk, EditBoxScrolledToItsEndShowsTheLastLine) {
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += "the last line, longer than the box is wide, ends with WWWW";
+  Fl_Text_Display* ed = openEditBox(true, true, text);
+  ASSERT_NE(ed, nullptr);
+  Fl_Scrollbar* v = scrollBar(ed, true);
+  Fl_Scrollbar* h = scrollBar(ed, false);
+  ASSERT_TRUE(v && h);
+  EXPECT_TRUE(v->active()) << "something to scroll";
+  Geometry g = rootGeometry(fl_xid(shownWindow("Bars")));
+  auto clickRepeatedly = [&](int x, int y) {
+    run({"xdotool", "mousemove", std::to_string(g.x + x), std::to_string(g.y + y), "click", "--repeat", "15",
+         "--delay", "40", "1"});
+  };
+  clickRepeatedly(v->x() + v->w() / 2, v->y() + v->h() - v->w() - 3);  // the track just above the down arrow
+  EXPECT_TRUE(pumpUntil([&] { return v->value() == static_cast<int>(v->maximum()); })) << v->value();
+  EXPECT_TRUE(h->active()) << "the long line in view";
+  clickRepeatedly(h->x() + h->w() - h->h() - 3, h->y() + h->h() / 2);
+  EXPECT_TRUE(pumpUntil([&] { return h->value() == static_cast<int>(h->maximum()); })) << h->value();
+  pump(0.2);
+
+  int x = 0, y = 0;
+  ASSERT_TRUE(ed->position_to_xy(ed->buffer()->length(), &x, &y)) << "the end of the text is in view";
+  int lineHeight = fl_height(ed->textfont(), ed->textsize());
+  EXPECT_LE(y + lineHeight, h->y()) << "the last line above the horizontal bar";
+  EXPECT_LE(x, v->x()) << "its end left of the vertical bar";
+  EXPECT_GT(y + lineHeight, h->y() - 2 * lineHeight) << "the last line at the bottom";
+  int yellow = 0;
+  for (int py = y; py < y + lineHeight; ++py)
+    for (int px = x - 30; px < x; ++px) {
+      Rgb c = screenPixel(g.x + px, g.y + py);
+      if (c.r > 200 && c.g > 200 && c.b < 80) ++yellow;
+    }
+  EXPECT_GT(yellow, 30) << "the line's last letters on the screen";
 }
 
 }  // namespace
