@@ -68,7 +68,7 @@ void defineLabel(const char* name, const char* caption, int row, int line) {
 
 std::string getValue(std::string_view control) {
   Value v = rt::call("GETPROPERTY", {"win1", control, "Value"});
-  return v.isText() ? v.text() : std::string();
+  return v.textOrEmpty();
 }
 
 void setInput(std::string text) { rt::call("SETPROPERTY", {"win1", "text1", "Value", std::move(text)}); }
@@ -185,7 +185,7 @@ Value addNum(rt::Args& args) {
   setLine(207);
   mytext = rt::allTrim(mytext);
   setLine(208);
-  mytext += digit.isText() ? digit.text() : std::string();
+  mytext += digit.textOrEmpty();
   setLine(209);
   setInput(mytext);
   setLine(210);
@@ -208,7 +208,7 @@ Value addSign(rt::Args& args) {
   setLine(218);
   if (!isOperator(myout)) {
     setLine(219);
-    mytext += sign.isText() ? sign.text() : std::string();
+    mytext += sign.textOrEmpty();
     setLine(220);
     setInput(mytext);
   }

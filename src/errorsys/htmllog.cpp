@@ -20,7 +20,7 @@ bool writable(int handle) { return handle > 0 && logSwitchOn(); }
 
 std::string logPath() {
   const rt::Value* p = kitSlot(1);
-  return p && p->isText() ? p->text() : std::string();
+  return p ? p->textOrEmpty() : std::string();
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void setErrorLogFile(std::string_view path) {
   // "Bin" from "BIN".
   const rt::Value exe = rt::call("GETEXEFILENAME");
   const rt::Value folder = rt::call("CFILEPATH", {exe});
-  *slot = (folder.isText() ? folder.text() : std::string()) + "/ErrorLog.htm";
+  *slot = folder.textOrEmpty() + "/ErrorLog.htm";
 }
 
 int htmlIni(std::string_view path, std::string_view title) {
@@ -81,7 +81,7 @@ void htmlEnd(int handle) {
 }
 
 rt::Value procSetErrorLogFile(rt::Args& a) {
-  setErrorLogFile(a[1].isText() ? a[1].text() : std::string());
+  setErrorLogFile(a[1].textOrEmpty());
   return {};
 }
 

@@ -34,7 +34,7 @@ Definition def;
 
 // ---- Arguments ----
 
-std::string textArg(const Args& a, int pos) { return a[pos].isText() ? a[pos].text() : std::string(); }
+std::string textArg(const Args& a, int pos) { return a[pos].textOrEmpty(); }
 
 int intArg(const Args& a, int pos, int otherwise) {
   return a[pos].isNumber() ? static_cast<int>(a[pos].asInt()) : otherwise;
@@ -60,6 +60,9 @@ std::string shownText(const Value& v) {
   if (v.isNumber()) return rt::allTrim(rt::str(v.number()));
   return {};
 }
+
+// Property and method names are matched trimmed and without regard to case.
+std::string upperName(const Value& v) { return rt::upper(rt::allTrim(shownText(v))); }
 
 // ---- The kit's state ----
 
@@ -473,7 +476,7 @@ Target target(const Args& a, bool withControl) {
 Value getProperty(Args& a) {
   bool withControl = a.count() >= 3;
   Target t = target(a, withControl);
-  std::string prop = rt::upper(rt::allTrim(shownText(a[withControl ? 3 : 2])));
+  std::string prop = upperName(a[withControl ? 3 : 2]);
   if (prop == "ENABLED") return t.element->enabled();
   if (prop == "VALUE" && t.element->kind != Kind::Window) return Value(t.element->text);
   unsupported("Property", prop, *t.element);
@@ -482,7 +485,7 @@ Value getProperty(Args& a) {
 Value setProperty(Args& a) {
   bool withControl = a.count() >= 4;
   Target t = target(a, withControl);
-  std::string prop = rt::upper(rt::allTrim(shownText(a[withControl ? 3 : 2])));
+  std::string prop = upperName(a[withControl ? 3 : 2]);
   const Value& v = a[withControl ? 4 : 3];
   Element& e = *t.element;
   if (prop == "ENABLED") {
@@ -503,7 +506,7 @@ Value setProperty(Args& a) {
 Value doMethod(Args& a) {
   bool withControl = a.count() >= 3;
   Target t = target(a, withControl);
-  std::string method = rt::upper(rt::allTrim(shownText(a[withControl ? 3 : 2])));
+  std::string method = upperName(a[withControl ? 3 : 2]);
   if (method == "RELEASE" && !withControl) {
     releaseWindow(*t.window);
     return {};

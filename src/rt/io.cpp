@@ -124,8 +124,6 @@ void consoleLine(std::string_view text) {
   console().write(line);
 }
 
-void consoleOut(std::string_view text) { console().write(text); }
-
 int consoleWaitKey() { return console().waitKey(); }
 
 }  // namespace rt

@@ -31,11 +31,10 @@ void setConsole(Console* c);  // nullptr restores the standard console
 
 // Console primitives of the reports: colour such as "BG+/RB", clear the
 // screen (cursor to row 0, column 0), one line (a line break, then the text),
-// text without a line break, wait for one key.
+// wait for one key.
 void consoleSetColor(std::string_view spec);
 void consoleClear();
 void consoleLine(std::string_view text);
-void consoleOut(std::string_view text);
 int consoleWaitKey();
 
 }  // namespace rt

@@ -108,7 +108,7 @@ std::string Args::text(int pos, std::string_view procName) const {
   const Value& v = (*this)[pos];
   if (v.isText()) return v.text();
   Value answer = argError(pos, procName, "text");
-  return answer.isText() ? answer.text() : std::string();
+  return answer.textOrEmpty();
 }
 
 int64_t Args::integer(int pos, std::string_view procName) const {

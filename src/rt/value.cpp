@@ -33,6 +33,11 @@ char Value::typeLetter() const {
   return 'U';
 }
 
+const std::string& Value::textOrEmpty() const {
+  static const std::string empty;
+  return isText() ? text() : empty;
+}
+
 int64_t Value::asInt() const {
   const Number& n = number();
   if (n.isInt) return n.i;

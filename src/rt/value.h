@@ -115,6 +115,8 @@ class Value {
   const Number& number() const { return std::get<Number>(v_); }
   const std::string& text() const { return std::get<std::string>(v_); }
   std::string& text() { return std::get<std::string>(v_); }
+  // The text, or "" for a value of any other kind.
+  const std::string& textOrEmpty() const;
   Date date() const { return std::get<Date>(v_); }
   const ListPtr& listPtr() const { return std::get<ListPtr>(v_); }
   List& list() const { return *std::get<ListPtr>(v_); }

@@ -77,7 +77,7 @@ rt::Value ZQ_CALLR(rt::Args& args) {
   std::optional<Binding> b =
       findBinding([&](std::string_view bound) { return sameAddress(rt::trimView(bound), address); });
   if (!b) return {};
-  std::string callText = b->callText().isText() ? b->callText().text() : std::string();
+  std::string callText = b->callText().textOrEmpty();
   if (!argList.empty()) {
     callText.resize(callText.size() >= 2 ? callText.size() - 2 : 0);
     callText += rt::allTrim(argList);

@@ -58,7 +58,7 @@ rt::Value ZQ_OVFILE(rt::Args& args) {
   }
   mem(Slot::SharedOpen) = true;
   const rt::Value folder = mem(Slot::SharedPath);
-  const std::string path = (folder.isText() ? folder.text() : std::string()) + "/" + args.text(1, "ZQ_OVFILE");
+  const std::string path = folder.textOrEmpty() + "/" + args.text(1, "ZQ_OVFILE");
   dbf::useArea(path, true);
   mem(Slot::SharedAlias) = rt::Value(dbf::alias());
   return {};
