@@ -18,8 +18,7 @@ std::string historyOf(int lines) {
 
 void BM_EqualsWithLongHistory(benchmark::State& state) {
   const std::string history = historyOf(static_cast<int>(state.range(0)));
-  rt::resetRuntimeForTests();
-  kit::resetForTests();
+  rt::resetForTests();
   kit::setBackend(kit::Backend::Headless);
   calculator::prepareProcess({});
   kit::headless::setDriver([&] {

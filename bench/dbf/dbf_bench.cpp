@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                      "zq_r5 C(5)', dbf_type='db3').close()\" " +
                      gTable;
   if (std::system(make.c_str()) != 0) return 1;
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   dbf::registerModule();
 
   benchmark::Initialize(&argc, argv);

@@ -38,7 +38,7 @@ rt::Value target(rt::Args&) { return {}; }
 
 // A fresh runtime with one server and `bindings` bindings, ours the last.
 void setUp(int bindings) {
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   rt::registerModule("BENCH", {{"TARGET", target}});
   zqlib::registerModule();
   rt::registerBuiltins();

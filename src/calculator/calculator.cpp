@@ -4,6 +4,8 @@
 #include "calculator/calculator.h"
 
 #include <string_view>
+#include "kit/names.h"
+#include "zqlib/names.h"
 
 namespace calculator {
 
@@ -54,24 +56,24 @@ constexpr ButtonDef kBackspace = {"btnbackspace", "Backspace", 56, 60, 92, "BACK
 
 void defineButton(const ButtonDef& b) {
   setLine(b.line);
-  rt::call("_DEFINEOWNERBUTTON",
+  rt::call(kit::name::kDefineOwnerButton,
            {b.name, Value(), num(b.col), num(b.row), b.caption, action(b.handler, b.arg), num(b.width),
             num(30), "", "Arial", num(9), false, false, false, false, false, false});
 }
 
 void defineLabel(const char* name, const char* caption, int row, int line) {
   setLine(line);
-  rt::call("_DEFINELABEL", {name, Value(), num(10), num(row), caption, num(40), num(20), "Arial", num(9),
+  rt::call(kit::name::kDefineLabel, {name, Value(), num(10), num(row), caption, num(40), num(20), "Arial", num(9),
                             false, false, false, false, rgb(236, 233, 216), rgb(0, 0, 0), false, false,
                             false, Value()});
 }
 
 std::string getValue(std::string_view control) {
-  Value v = rt::call("GETPROPERTY", {"win1", control, "Value"});
+  Value v = rt::call(kit::name::kGetProperty, {"win1", control, "Value"});
   return v.textOrEmpty();
 }
 
-void setInput(std::string text) { rt::call("SETPROPERTY", {"win1", "text1", "Value", std::move(text)}); }
+void setInput(std::string text) { rt::call(kit::name::kSetProperty, {"win1", "text1", "Value", std::move(text)}); }
 
 bool isOperator(std::string_view c) { return c == "+" || c == "-" || c == "*" || c == "/"; }
 
@@ -83,18 +85,16 @@ void printToHistory(const std::string& text, int line) {
   setLine(line + 1);
   if (rt::emptyLooking(history)) {
     setLine(line + 2);
-    rt::call("SETPROPERTY", {"win1", "Edit1", "VALUE", text});
+    rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", text});
   } else {
     setLine(line + 4);
-    rt::call("SETPROPERTY", {"win1", "Edit1", "VALUE", history + "\r\n" + text});
+    rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", history + "\r\n" + text});
   }
 }
 
-}  // namespace
-
-Value mainProc(rt::Args&) {
+Value MAIN(rt::Args&) {
   setLine(17);
-  rt::call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
+  rt::call(zqlib::name::kNewServer, {"Server1", "Slave", "000"});
   setLine(19);
   rt::assign("ZQ_FLAG3", num(1));
   rt::assign("ZQ_FLAG", num(1));
@@ -104,81 +104,81 @@ Value mainProc(rt::Args&) {
   rt::assign("ZQ_FLAG2", num(3));
   rt::assign("ZQ_FLAG3", num(2));
   setLine(21);
-  rt::call("ZQ_NEWCIRCUIT", {"Main"});
+  rt::call(zqlib::name::kNewCircuit, {"Main"});
   setLine(22);
-  rt::call("ZQ_NEWBRANCH", {"Main"});
+  rt::call(zqlib::name::kNewBranch, {"Main"});
   setLine(23);
-  rt::call("ZQ_NRESIS", {"Main"});
+  rt::call(zqlib::name::kNResis, {"Main"});
   setLine(24);
   rt::assign("ZQ_FLAG3", num(3));
   setLine(27);
-  rt::call("ZQ_NEWR", {"WIN32EVENTS()", "WIN32EVENTS"});
+  rt::call(zqlib::name::kNewR, {"WIN32EVENTS()", "WIN32EVENTS"});
   setLine(29);
-  rt::call("ZQ_ADDRES", {"WIN32EVENTS"});
+  rt::call(zqlib::name::kAddRes, {"WIN32EVENTS"});
   setLine(32);
-  rt::call("ZQ_NEWR", {"RUZSLC1()", kWindowAddress});
+  rt::call(zqlib::name::kNewR, {"RUZSLC1()", kWindowAddress});
   setLine(35);
-  rt::call("ZQ_CALLR", {kWindowAddress});
+  rt::call(zqlib::name::kCallR, {kWindowAddress});
   setLine(36);
   return Value();
 }
 
-Value startServer(rt::Args&) {
+Value STARTSERVER(rt::Args&) {
   setLine(39);
-  rt::call("ZQ_FIREON");
+  rt::call(zqlib::name::kFireOn);
   setLine(40);
   return Value();
 }
 
-Value win32Events(rt::Args&) {
+Value WIN32EVENTS(rt::Args&) {
   setLine(43);
-  rt::call("PROCESSMESSAGES");
+  rt::call(kit::name::kProcessMessages);
   setLine(44);
   return Value();
 }
 
-Value ruzslc1(rt::Args&) {
+Value RUZSLC1(rt::Args&) {
   setLine(58);
-  rt::call("_DEFINEWINDOW", {"win1", "Calculator", num(10), num(10), num(326), num(474), false, false, false,
+  rt::call(kit::name::kDefineWindow, {"win1", "Calculator", num(10), num(10), num(326), num(474), false, false, false,
                              rgb(236, 233, 216), true, "KIVOICON"});
   setLine(65);
-  rt::call("_DEFINETEXTBOX", {"text1", Value(), num(58), num(14), num(200), num(30), Value(), "Arial", num(9),
+  rt::call(kit::name::kDefineTextBox, {"text1", Value(), num(58), num(14), num(200), num(30), Value(), "Arial", num(9),
                               Value(), Value(), false, false, false, false, false, rgb(255, 255, 255),
                               rgb(0, 0, 0), false, false, false, false});
   for (const ButtonDef& b : kButtons) defineButton(b);
   defineLabel("lbl1", "Input", 20, 168);
   defineLabel("lbl2", "History", 240, 175);
   setLine(182);
-  rt::call("_DEFINEEDITBOX", {"edit1", Value(), num(58), num(240), num(250), num(140), Value(), "Arial", num(9),
+  rt::call(kit::name::kDefineEditBox, {"edit1", Value(), num(58), num(240), num(250), num(140), Value(), "Arial", num(9),
                               Value(), Value(), true, rgb(64, 0, 64), rgb(255, 255, 255), true, true, false,
                               false, false, false});
   defineButton(kBackspace);
   setLine(189);
-  rt::call("_DEFINEMAINMENU");
+  rt::call(kit::name::kDefineMainMenu);
   setLine(190);
-  rt::call("_DEFINEMENUPOPUP", {"File", Value()});
+  rt::call(kit::name::kDefineMenuPopup, {"File", Value()});
   setLine(191);
-  rt::call("_DEFINEMENUITEM", {"Exit", action("MYEXIT"), Value(), Value(), false, false, Value(), Value(), Value()});
+  rt::call(kit::name::kDefineMenuItem, {"Exit", action("MYEXIT"), Value(), Value(), false, false, Value(), Value(), Value()});
   setLine(192);
-  rt::call("_ENDMENUPOPUP");
+  rt::call(kit::name::kEndMenuPopup);
   setLine(193);
-  rt::call("_ENDMENU");
+  rt::call(kit::name::kEndMenu);
   setLine(194);
-  rt::call("_BEGINMESSAGEBAR", {"StatusBar", false, Value()});
+  rt::call(kit::name::kBeginMessageBar, {"StatusBar", false, Value()});
   setLine(196);
-  rt::call("_DEFINEITEMMESSAGE", {"STATUSITEM", num(0), num(0), "Ready", Value(), Value(), num(0), Value()});
+  rt::call(kit::name::kDefineItemMessage, {"STATUSITEM", num(0), num(0), "Ready", Value(), Value(), num(0), Value()});
   setLine(198);
-  rt::call("_ENDMESSAGEBAR");
+  rt::call(kit::name::kEndMessageBar);
   setLine(200);
-  rt::call("_ENDWINDOW");
+  rt::call(kit::name::kEndWindow);
   setLine(202);
-  rt::call("SETPROPERTY", {"win1", "text1", "Enabled", false});
+  rt::call(kit::name::kSetProperty, {"win1", "text1", "Enabled", false});
   setLine(203);
-  rt::call("_ACTIVATEWINDOW", {rt::makeList({"win1"}), false});
+  rt::call(kit::name::kActivateWindow, {rt::makeList({"win1"}), false});
   return Value();
 }
 
-Value addNum(rt::Args& args) {
+Value ADDNUM(rt::Args& args) {
   const Value& digit = args[1];
   setLine(206);
   std::string mytext = getValue("text1");
@@ -192,7 +192,7 @@ Value addNum(rt::Args& args) {
   return Value();
 }
 
-Value addSign(rt::Args& args) {
+Value ADDSIGN(rt::Args& args) {
   const Value& sign = args[1];
   setLine(212);
   std::string mytext = getValue("text1");
@@ -216,14 +216,14 @@ Value addSign(rt::Args& args) {
   return Value();
 }
 
-Value clearAll(rt::Args&) {
+Value CLEARALL(rt::Args&) {
   setLine(224);
   setInput("");
   setLine(225);
   return Value();
 }
 
-Value result(rt::Args&) {
+Value RESULT(rt::Args&) {
   setLine(227);
   std::string myout = getValue("text1");
   setLine(228);
@@ -257,7 +257,7 @@ Value result(rt::Args&) {
   return Value();
 }
 
-Value backspace(rt::Args&) {
+Value BACKSPACE(rt::Args&) {
   setLine(252);
   std::string mytext = getValue("text1");
   setLine(253);
@@ -272,27 +272,22 @@ Value backspace(rt::Args&) {
   return Value();
 }
 
-Value myExit(rt::Args&) {
+Value MYEXIT(rt::Args&) {
   setLine(259);
-  rt::call("DOMETHOD", {"win1", "Release"});
+  rt::call(kit::name::kDoMethod, {"win1", "Release"});
   setLine(260);
   return Value();
 }
 
-void registerModule() {
-  rt::registerModule("MAIN",
-                     {{"MAIN", mainProc},
-                      {"STARTSERVER", startServer},
-                      {"WIN32EVENTS", win32Events},
-                      {"RUZSLC1", ruzslc1},
-                      {"ADDNUM", addNum},
-                      {"ADDSIGN", addSign},
-                      {"CLEARALL", clearAll},
-                      {"BACKSPACE", backspace},
-                      {"RESULT", result},
-                      {"MYEXIT", myExit},
-                      {"INIT_MAIN$", initMain}},
-                     "INIT_MAIN$");
-}
+constexpr rt::ProcDef kProcs[] = {
+    {"MAIN", MAIN},         {"STARTSERVER", STARTSERVER}, {"WIN32EVENTS", WIN32EVENTS},
+    {"RUZSLC1", RUZSLC1},   {"ADDNUM", ADDNUM},           {"ADDSIGN", ADDSIGN},
+    {"CLEARALL", CLEARALL}, {"BACKSPACE", BACKSPACE},     {"RESULT", RESULT},
+    {"MYEXIT", MYEXIT},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kCalculatorProcs = kProcs;
 
 }  // namespace calculator

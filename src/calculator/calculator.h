@@ -8,20 +8,6 @@
 
 namespace calculator {
 
-// The module's procedures, in registration order (MAIN, the start procedure,
-// first).
-rt::Value mainProc(rt::Args&);      // MAIN
-rt::Value startServer(rt::Args&);   // STARTSERVER
-rt::Value win32Events(rt::Args&);   // WIN32EVENTS
-rt::Value ruzslc1(rt::Args&);       // RUZSLC1, the window resistance
-rt::Value addNum(rt::Args&);        // ADDNUM
-rt::Value addSign(rt::Args&);       // ADDSIGN
-rt::Value clearAll(rt::Args&);      // CLEARALL
-rt::Value backspace(rt::Args&);     // BACKSPACE
-rt::Value result(rt::Args&);        // RESULT
-rt::Value myExit(rt::Args&);        // MYEXIT
-rt::Value initMain(rt::Args&);      // INIT_MAIN$
-
 // Registers the module "MAIN" with INIT procedure "INIT_MAIN$".
 void registerModule();
 

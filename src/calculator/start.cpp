@@ -5,8 +5,15 @@
 #include "errorsys/errorsys.h"
 #include "kit/kit.h"
 #include "zqlib/zqlib.h"
+#include "errorsys/names.h"
 
 namespace calculator {
+
+// The tables of the module's two files: the procedures in their order (MAIN,
+// the start procedure, first), then INIT_MAIN$.
+extern const rt::ProcTable kCalculatorProcs, kStepProcs;
+
+void registerModule() { rt::registerModule("MAIN", {kCalculatorProcs, kStepProcs}, "INIT_MAIN$"); }
 
 void prepareProcess(std::span<rt::Value> args) {
   registerModule();  // first, so that MAIN is the start procedure
@@ -16,7 +23,7 @@ void prepareProcess(std::span<rt::Value> args) {
   dbf::registerModule();
   rt::registerBuiltins();
   rt::setDecimalsSetting(2);
-  rt::call("ERRORSYS");
+  rt::call(errorsys::name::kErrorSys);
   rt::runInitProcedures(args);
 }
 

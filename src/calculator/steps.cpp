@@ -1,5 +1,6 @@
 // INIT_MAIN$: the runtime's state and the step map of the window resistance.
 #include "calculator/calculator.h"
+#include "zqlib/names.h"
 
 namespace calculator {
 
@@ -173,21 +174,29 @@ constexpr StepRow kStepRows[] = {
 
 std::span<const StepRow> stepRows() { return kStepRows; }
 
-rt::Value initMain(rt::Args&) {
+namespace {
+
+rt::Value INIT_MAIN(rt::Args&) {
   rt::setLine(266);
-  rt::call("ZQ_ON");
+  rt::call(zqlib::name::kOn);
   rt::setLine(267);
-  rt::call("ZQ_ESARES", {kWindowAddress, rt::Value::integer(47)});
+  rt::call(zqlib::name::kEsARes, {kWindowAddress, rt::Value::integer(47)});
   rt::setLine(268);
-  rt::call("ZQ_ESAGOAL", {kWindowAddress, "Main"});
+  rt::call(zqlib::name::kEsAGoal, {kWindowAddress, "Main"});
   int line = 268;
   for (const StepRow& row : kStepRows) {
     rt::setLine(++line);
-    rt::call("ZQ_ESASTEP",
+    rt::call(zqlib::name::kEsAStep,
              {kWindowAddress, row.text, rt::Value::integer(row.first), rt::Value::integer(row.last)});
   }
   rt::setLine(429);
   return rt::Value();
 }
+
+constexpr rt::ProcDef kProcs[] = {{"INIT_MAIN$", INIT_MAIN}};
+
+}  // namespace
+
+extern const rt::ProcTable kStepProcs = kProcs;
 
 }  // namespace calculator

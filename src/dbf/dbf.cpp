@@ -120,17 +120,7 @@ bool readField(std::string_view name, rt::Value& out) {
   return true;
 }
 
-rt::Value dbCloseAllProc(rt::Args&) {
-  closeAll();
-  return {};
-}
-
 }  // namespace
-
-void registerModule() {
-  rt::registerModule("DBF", {{"DBCLOSEALL", &dbCloseAllProc}});
-  rt::setFieldReader(&readField);
-}
 
 bool useArea(std::string_view path, bool shared, std::string_view alias) {
   rt::setNetErr(false);
@@ -237,6 +227,30 @@ void closeArea() {
 
 void closeAll() {
   for (Area& a : gAreas) closeSlot(a);
+}
+
+namespace {
+
+rt::Value DBCLOSEALL(rt::Args&) {
+  closeAll();
+  return {};
+}
+
+// A test's fresh start: no table open, area 1 current.
+void reset() {
+  closeAll();
+  gAreas.clear();
+  gCurrent = 1;
+}
+
+constexpr rt::ProcDef kProcs[] = {{"DBCLOSEALL", DBCLOSEALL}};
+
+}  // namespace
+
+void registerModule() {
+  rt::registerModule("DBF", {rt::ProcTable(kProcs)});
+  rt::setFieldReader(&readField);
+  rt::addResetHook(&reset);
 }
 
 }  // namespace dbf

@@ -21,8 +21,6 @@ inline constexpr int64_t kFileLockLength = 1000000000;
 inline constexpr int kSubOpen = 1001;
 inline constexpr int kSubWrite = 1011;
 inline constexpr int kSubAppendLock = 1024;
-// Operating-system code of an open refused by another holder's sharing mode.
-inline constexpr int kSharingViolation = 32;
 
 // Module "DBF" (DBCLOSEALL); also makes names read fields of the current table.
 void registerModule();

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "dbf/dbf.h"
+#include "rt/error.h"
 #include "rt/text.h"
 
 namespace dbf::detail {
@@ -67,7 +68,7 @@ std::unique_ptr<Table> Table::open(const std::string& path, bool shared, int& os
   }
   std::unique_ptr<Table> t(new Table(fd, path, shared));
   if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1, false)) {
-    osCode = (errno == EAGAIN || errno == EACCES) ? kSharingViolation : errno;
+    osCode = (errno == EAGAIN || errno == EACCES) ? rt::kOsSharingViolation : errno;
     return nullptr;
   }
   struct stat st {};

@@ -1,5 +1,7 @@
 #include "errorsys/common.h"
 
+#include "kit/kit.h"
+
 namespace errorsys {
 
 std::string numText(const rt::Number& n) {
@@ -9,20 +11,15 @@ std::string numText(const rt::Number& n) {
 
 bool numIs(const rt::Value& v, double n) { return v.isNumber() && v.asDouble() == n; }
 
-rt::Value* kitSlot(size_t slot) {
-  rt::Value* state = rt::findPublic("_KIT_SYSDATA");
-  if (!state || !state->isList() || state->list().size() < slot) return nullptr;
-  return &state->list().at(slot);
+rt::Value* kitSlot(int slot) {
+  rt::Value* state = rt::findPublic(kit::kSysData);
+  if (!state || !state->isList() || state->list().size() < static_cast<size_t>(slot)) return nullptr;
+  return &state->list().at(static_cast<size_t>(slot));
 }
 
 bool logSwitchOn() {
-  const rt::Value* sw = kitSlot(2);
+  const rt::Value* sw = kitSlot(kit::sysdata::kLogSwitch);
   return sw && sw->isTrue();
-}
-
-rt::Value callPlatform(std::string_view name, std::initializer_list<rt::Value> args) {
-  if (!rt::findProcedure(name)) return {};
-  return rt::call(name, args);
 }
 
 }  // namespace errorsys

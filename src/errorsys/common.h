@@ -18,11 +18,8 @@ bool numIs(const rt::Value& v, double n);
 
 // A slot of the kit's state _KIT_SYSDATA, nullptr when the state or the slot
 // does not exist (before the kit's start-up).
-rt::Value* kitSlot(size_t slot);
+rt::Value* kitSlot(int slot);
 bool logSwitchOn();
 
-// Calls a platform procedure by name, but only when one is registered: the
-// final stage of a fatal error must not raise again.
-rt::Value callPlatform(std::string_view name, std::initializer_list<rt::Value> args = {});
 
 }  // namespace errorsys

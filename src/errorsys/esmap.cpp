@@ -5,9 +5,14 @@
 #include "errorsys/common.h"
 #include "errorsys/errorsys.h"
 #include "errorsys/module.h"
+#include "zqlib/core/records.h"
 
 namespace errorsys {
 namespace {
+
+using zqlib::Binding;
+namespace pub = zqlib::pub;
+using namespace zqlib::steprow;
 
 // Addresses and call texts match trimmed and upper-cased.
 std::string key(std::string_view s) { return rt::upper(rt::allTrim(s)); }
@@ -26,7 +31,7 @@ const rt::List* firstRow(std::string_view table, size_t field, std::string_view 
                          const std::function<bool(const rt::List&)>& more = {}) {
   const rt::List* rows = publicTable(table);
   if (!rows) return nullptr;
-  for (const rt::Value& r : rows->items) {
+  for (const rt::Value& r : rows->items()) {
     if (!r.isList() || r.list().size() < field) continue;
     if (sameKey(r.list().at(field), k) && (!more || more(r.list()))) return &r.list();
   }
@@ -45,7 +50,7 @@ rt::Number minus(const rt::Number& a, const rt::Number& b) {
 }
 
 bool covers(const rt::List& step, double rel) {
-  const rt::Value &first = field(step, 3), &last = field(step, 4);
+  const rt::Value &first = field(step, kStepFirst), &last = field(step, kStepLast);
   return first.isNumber() && last.isNumber() && first.asDouble() <= rel && rel <= last.asDouble();
 }
 
@@ -55,19 +60,19 @@ std::string esMap(std::string_view procName, const rt::Number& line) {
   const std::string callText = std::string(procName) + "()";
   std::string result;
   // Only the first binding of the call text counts, even when it maps nothing.
-  const rt::List* binding = firstRow("ZQ_RESISTANCES", 2, key(callText));
-  if (binding && field(*binding, 3).isText()) {
-    const std::string address = field(*binding, 3).text();
+  const rt::List* binding = firstRow(pub::kResistances, Binding::kCallText, key(callText));
+  if (binding && field(*binding, Binding::kAddress).isText()) {
+    const std::string address = field(*binding, Binding::kAddress).text();
     const std::string addrKey = key(address);
-    const rt::List* goal = firstRow("ZQ_ESGOAL", 1, addrKey);
-    if (goal && field(*goal, 2).isText()) result += " Goal: " + field(*goal, 2).text();
-    const rt::List* res = firstRow("ZQ_ESRES", 1, addrKey);
-    if (res && field(*res, 2).isNumber()) {
-      const rt::Number rel = minus(line, field(*res, 2).number());
+    const rt::List* goal = firstRow(pub::kStepGoals, kGoalAddress, addrKey);
+    if (goal && field(*goal, kGoalText).isText()) result += " Goal: " + field(*goal, kGoalText).text();
+    const rt::List* res = firstRow(pub::kStepResources, kResAddress, addrKey);
+    if (res && field(*res, kResOffset).isNumber()) {
+      const rt::Number rel = minus(line, field(*res, kResOffset).number());
       if (goal) {
         const rt::List* step =
-            firstRow("ZQ_ESSTEP", 1, addrKey, [&](const rt::List& s) { return covers(s, rel.asDouble()); });
-        if (step && field(*step, 2).isText()) result += " Step: " + field(*step, 2).text();
+            firstRow(pub::kSteps, kStepAddress, addrKey, [&](const rt::List& s) { return covers(s, rel.asDouble()); });
+        if (step && field(*step, kStepText).isText()) result += " Step: " + field(*step, kStepText).text();
       }
       result += " Resistance: " + address + " Line: " + numText(rel) + " ( " + callText + " , " +
                 numText(line) + " ) " + std::string(kCrLf);
@@ -77,9 +82,19 @@ std::string esMap(std::string_view procName, const rt::Number& line) {
   return result;
 }
 
-rt::Value procEsMap(rt::Args& a) {
+namespace {
+
+rt::Value ZQ_ESMAP(rt::Args& a) {
   const rt::Number line = a[2].isNumber() ? a[2].number() : rt::Number::integer(a.integer(2, "ZQ_ESMAP"));
   return esMap(a.text(1, "ZQ_ESMAP"), line);
 }
+
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_ESMAP", ZQ_ESMAP},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kMapProcs = kProcs;
 
 }  // namespace errorsys

@@ -3,11 +3,13 @@
 #include "errorsys/common.h"
 #include "errorsys/errorsys.h"
 #include "errorsys/module.h"
+#include "dbf/names.h"
+#include "errorsys/names.h"
+#include "kit/kit.h"
+#include "kit/names.h"
 
 namespace errorsys {
 namespace {
-
-constexpr int kSharingViolation = 32;  // the operating-system code of a refused shared open
 
 bool showDetails = true;
 // Set while a fatal error is being reported; an error raised by the report
@@ -58,39 +60,27 @@ std::string errorMessage(const rt::ErrorObject& e) {
 }
 
 void showError(const rt::Value& report, const rt::ErrorPtr& e) {
-  // The columns are re-read at each slot: releasing a font frees its slot.
-  for (size_t slot = 1;; ++slot) {
-    const rt::Value* handles = kitSlot(4);
-    if (!handles || !handles->isList() || slot > handles->list().size()) break;
-    auto column = [slot](size_t c) {
-      const rt::Value* col = kitSlot(c);
-      return col && col->isList() && slot <= col->list().size() ? col->list().at(slot) : rt::Value();
-    };
-    const rt::Value type = column(3);
-    if (!type.isText()) continue;
-    if (type.text() == "HOTKEY")
-      callPlatform("RELEASEHOTKEY", {column(5), column(6)});
-    else if (type.text() == "FONT")
-      callPlatform("_ERASEFONTDEF", {rt::Value::integer(static_cast<int64_t>(slot))});
-  }
-  callPlatform("DBCLOSEALL");
+  kit::releaseHotKeysAndFonts();
+  rt::callIfRegistered(dbf::name::kDbCloseAll);
   const rt::Value shown = showDetails || !e ? report : rt::Value(errorMessage(*e));
-  callPlatform("MSGSTOP", {shown, "Runtime Error", rt::Value(), false});
-  callPlatform("EXITPROCESS", {rt::Value::integer(0)});
+  rt::callIfRegistered(kit::name::kMsgStop, {shown, "Runtime Error", rt::Value(), false});
+  rt::callIfRegistered(kit::name::kExitProcess, {rt::Value::integer(0)});
   rt::exitProcess(0);
 }
 
-rt::Value procErrorsys(rt::Args&) {
-  rt::errorBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) { return rt::call("DEFERROR", {a[1]}); }));
-  rt::call("INIT");
+namespace {
+
+rt::Value ERRORSYS(rt::Args&) {
+  rt::errorBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) { return rt::call(name::kDefError, {a[1]}); }));
+  rt::call(kit::name::kInit);
   return {};
 }
 
-rt::Value procDefError(rt::Args& a) {
+rt::Value DEFERROR(rt::Args& a) {
   const rt::ErrorPtr e = errorArg(a, 1);
   if (!e) return {};
   if (numIs(e->genCode, rt::kErrZeroDiv)) return rt::Value::integer(0);
-  const bool quietOpen = numIs(e->genCode, rt::kErrOpen) && numIs(e->osCode, kSharingViolation);
+  const bool quietOpen = numIs(e->genCode, rt::kErrOpen) && numIs(e->osCode, rt::kOsSharingViolation);
   if ((quietOpen || numIs(e->genCode, rt::kErrAppendLock)) && e->canDefault.isTrue()) {
     rt::setNetErr(true);
     return false;
@@ -98,18 +88,30 @@ rt::Value procDefError(rt::Args& a) {
   fatal(e);
 }
 
-rt::Value procErrorMessage(rt::Args& a) {
+rt::Value ERRORMESSAGE(rt::Args& a) {
   const rt::ErrorPtr e = errorArg(a, 1);
   return e ? rt::Value(errorMessage(*e)) : rt::Value();
 }
 
-rt::Value procShowError(rt::Args& a) { showError(a[1], errorArg(a, 2)); }
+rt::Value SHOWERROR(rt::Args& a) { showError(a[1], errorArg(a, 2)); }
 
-rt::Value procShowDetailError(rt::Args& a) {
+rt::Value LSHOWDETAILERROR(rt::Args& a) {
   const bool before = showDetails;
   if (a[1].isLogical()) showDetails = a[1].logical();
   return before;
 }
+
+constexpr rt::ProcDef kProcs[] = {
+    {"ERRORSYS", ERRORSYS},
+    {"DEFERROR", DEFERROR},
+    {"ERRORMESSAGE", ERRORMESSAGE},
+    {"SHOWERROR", SHOWERROR},
+    {"_LSHOWDETAILERROR", LSHOWDETAILERROR},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kHandlerProcs = kProcs;
 
 void resetHandler() {
   showDetails = true;

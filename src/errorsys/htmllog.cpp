@@ -3,6 +3,8 @@
 #include "errorsys/common.h"
 #include "errorsys/errorsys.h"
 #include "errorsys/module.h"
+#include "kit/kit.h"
+#include "kit/names.h"
 
 namespace errorsys {
 namespace {
@@ -19,14 +21,14 @@ static_assert(kStyle.size() == 402);
 bool writable(int handle) { return handle > 0 && logSwitchOn(); }
 
 std::string logPath() {
-  const rt::Value* p = kitSlot(1);
+  const rt::Value* p = kitSlot(kit::sysdata::kLogPath);
   return p ? p->textOrEmpty() : std::string();
 }
 
 }  // namespace
 
 void setErrorLogFile(std::string_view path) {
-  rt::Value* slot = kitSlot(1);
+  rt::Value* slot = kitSlot(kit::sysdata::kLogPath);
   if (!slot) return;
   if (!rt::emptyLooking(path)) {
     *slot = std::string(path);
@@ -34,8 +36,8 @@ void setErrorLogFile(std::string_view path) {
   }
   // The executable's folder keeps its letter case: the file system tells
   // "Bin" from "BIN".
-  const rt::Value exe = rt::call("GETEXEFILENAME");
-  const rt::Value folder = rt::call("CFILEPATH", {exe});
+  const rt::Value exe = rt::call(kit::name::kGetExeFileName);
+  const rt::Value folder = rt::call(kit::name::kCFilePath, {exe});
   *slot = folder.textOrEmpty() + "/ErrorLog.htm";
 }
 
@@ -43,7 +45,7 @@ int htmlIni(std::string_view path, std::string_view title) {
   if (!logSwitchOn()) return -1;
   const int handle = rt::fcreate(path);
   if (rt::ferror() != 0) {
-    callPlatform("MSGSTOP", {"Can`t open errorlog file " + std::string(path), "Error", rt::Value(), false});
+    rt::callIfRegistered(kit::name::kMsgStop, {"Can`t open errorlog file " + std::string(path), "Error", rt::Value(), false});
     return -1;
   }
   rt::fwrite(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" + std::string(kStyle) +
@@ -80,30 +82,45 @@ void htmlEnd(int handle) {
   rt::fclose(handle);
 }
 
-rt::Value procSetErrorLogFile(rt::Args& a) {
+namespace {
+
+rt::Value SETERRORLOGFILE(rt::Args& a) {
   setErrorLogFile(a[1].textOrEmpty());
   return {};
 }
 
-rt::Value procHtmlErrorLog(rt::Args&) { return rt::Value::integer(htmlErrorLog()); }
+rt::Value HTML_ERRORLOG(rt::Args&) { return rt::Value::integer(htmlErrorLog()); }
 
-rt::Value procHtmlIni(rt::Args& a) {
+rt::Value HTML_INI(rt::Args& a) {
   return rt::Value::integer(htmlIni(a.text(1, "HTML_INI"), a.text(2, "HTML_INI")));
 }
 
-rt::Value procHtmlLineText(rt::Args& a) {
+rt::Value HTML_LINETEXT(rt::Args& a) {
   htmlLineText(static_cast<int>(a.intOr0(1)), a.text(2, "HTML_LINETEXT"));
   return {};
 }
 
-rt::Value procHtmlLine(rt::Args& a) {
+rt::Value HTML_LINE(rt::Args& a) {
   htmlLine(static_cast<int>(a.intOr0(1)));
   return {};
 }
 
-rt::Value procHtmlEnd(rt::Args& a) {
+rt::Value HTML_END(rt::Args& a) {
   htmlEnd(static_cast<int>(a.intOr0(1)));
   return {};
 }
+
+constexpr rt::ProcDef kProcs[] = {
+    {"_SETERRORLOGFILE", SETERRORLOGFILE},
+    {"HTML_ERRORLOG", HTML_ERRORLOG},
+    {"HTML_INI", HTML_INI},
+    {"HTML_LINETEXT", HTML_LINETEXT},
+    {"HTML_LINE", HTML_LINE},
+    {"HTML_END", HTML_END},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kLogProcs = kProcs;
 
 }  // namespace errorsys

@@ -1,26 +1,30 @@
-#include "errorsys/module.h"
-
 #include "errorsys/errorsys.h"
+#include "errorsys/module.h"
+#include "kit/kit.h"
 
 namespace errorsys {
 
-void registerModule() {
+namespace {
+
+const kit::ErrorReporter kReporter = {
+    .setLogFile = setErrorLogFile,
+    .openLog = htmlErrorLog,
+    .logLine = htmlLineText,
+    .logRule = htmlLine,
+    .closeLog = htmlEnd,
+    .showError = [](const std::string& report) { showError(rt::Value(report), nullptr); },
+};
+
+void reset() {
   resetHandler();
-  rt::registerModule("ERRORSYS", {
-                                     {"ERRORSYS", procErrorsys},
-                                     {"DEFERROR", procDefError},
-                                     {"ERRORMESSAGE", procErrorMessage},
-                                     {"SHOWERROR", procShowError},
-                                     {"_LSHOWDETAILERROR", procShowDetailError},
-                                     {"_SETERRORLOGFILE", procSetErrorLogFile},
-                                     {"HTML_ERRORLOG", procHtmlErrorLog},
-                                     {"HTML_INI", procHtmlIni},
-                                     {"HTML_LINETEXT", procHtmlLineText},
-                                     {"HTML_LINE", procHtmlLine},
-                                     {"HTML_END", procHtmlEnd},
-                                     {"ZQ_ESMAP", procEsMap},
-                                 });
-  registerWrappers();
+  resetWrappers();
+}
+}  // namespace
+
+void registerModule() {
+  rt::registerModule("ERRORSYS", {kHandlerProcs, kLogProcs, kMapProcs, kWrapperProcs});
+  rt::addResetHook(&reset);
+  kit::setErrorReporter(&kReporter);
 }
 
 }  // namespace errorsys

@@ -1,4 +1,4 @@
-// The module's procedures, as the registry calls them.
+// What the module's units share beyond errorsys.h.
 #pragma once
 
 #include "rt/rt.h"
@@ -6,24 +6,13 @@
 namespace errorsys {
 
 [[noreturn]] void showError(const rt::Value& report, const rt::ErrorPtr& e);
+
+// Each unit's procedures, as the table at its end lists them.
+extern const rt::ProcTable kHandlerProcs, kLogProcs, kMapProcs, kWrapperProcs;
+
+// A test's fresh start: the show-details flag true, no report under way,
+// and no object of the wrapper unit.
 void resetHandler();
-
-rt::Value procErrorsys(rt::Args& a);
-rt::Value procDefError(rt::Args& a);
-rt::Value procErrorMessage(rt::Args& a);
-rt::Value procShowError(rt::Args& a);
-rt::Value procShowDetailError(rt::Args& a);
-
-rt::Value procSetErrorLogFile(rt::Args& a);
-rt::Value procHtmlErrorLog(rt::Args& a);
-rt::Value procHtmlIni(rt::Args& a);
-rt::Value procHtmlLineText(rt::Args& a);
-rt::Value procHtmlLine(rt::Args& a);
-rt::Value procHtmlEnd(rt::Args& a);
-
-rt::Value procEsMap(rt::Args& a);
-
-// The Win32 wrapper unit, appended to the module.
-void registerWrappers();
+void resetWrappers();
 
 }  // namespace errorsys

@@ -3,6 +3,7 @@
 #include "errorsys/common.h"
 #include "errorsys/module.h"
 #include "errorsys/win32_layer.h"
+#include "kit/names.h"
 
 namespace errorsys {
 namespace {
@@ -16,35 +17,35 @@ Value integer(int64_t v) { return Value::integer(v); }
 // LONG results are signed 32-bit.
 Value long32(uint32_t v) { return Value::integer(static_cast<int32_t>(v)); }
 
-Value drainMessages(Args&) {
-  callPlatform("PROCESSMESSAGES");
+Value DRAINMESSAGES(Args&) {
+  rt::callIfRegistered(kit::name::kProcessMessages);
   return {};
 }
 
-Value makeLong(Args& a) {
+Value MAKELONG(Args& a) {
   const uint32_t low = static_cast<uint32_t>(a.intOr0(1)) & 0xFFFF;
   const uint32_t high = static_cast<uint32_t>(a.intOr0(2)) & 0xFFFF;
   return long32(low | high << 16);
 }
 
-Value bitAnd(Args& a) { return (a.intOr0(1) & a.intOr0(2)) != 0; }
+Value BITAND(Args& a) { return (a.intOr0(1) & a.intOr0(2)) != 0; }
 
-Value orAll(Args& a) {
+Value ORALL(Args& a) {
   int64_t r = 0;
   for (int i = 1; i <= a.count(); ++i) r |= a.intOr0(i);
   return integer(r);
 }
 
-Value createPen(Args& a) {
+Value CREATEPEN(Args& a) {
   return integer(w::createPen(num(a, 1), num(a, 2), static_cast<uint32_t>(a.intOr0(3))));
 }
 
-Value moveTo(Args& a) {
+Value MOVETO(Args& a) {
   if (w::DeviceContext* dc = w::deviceContext(num(a, 1))) dc->position = {num(a, 2), num(a, 3)};
   return {};
 }
 
-Value lineTo(Args& a) {
+Value LINETO(Args& a) {
   if (w::DeviceContext* dc = w::deviceContext(num(a, 1))) {
     const w::Point to{num(a, 2), num(a, 3)};
     dc->drawn.push_back({w::DrawOp::Kind::Line, {dc->position.x, dc->position.y, to.x, to.y}});
@@ -53,7 +54,7 @@ Value lineTo(Args& a) {
   return {};
 }
 
-Value drawIcon(Args& a) {
+Value DRAWICON(Args& a) {
   w::DeviceContext* dc = w::deviceContext(num(a, 1));
   const int icon = num(a, 4);
   if (!dc || !w::isIcon(icon)) return false;
@@ -61,15 +62,15 @@ Value drawIcon(Args& a) {
   return true;
 }
 
-Value setSizeWeCursor(Args&) { return integer(w::setCursor(w::cursor(w::SystemCursor::SizeWE))); }
-Value setSizeAllCursor(Args&) { return integer(w::setCursor(w::cursor(w::SystemCursor::SizeAll))); }
+Value SETSIZEWECURSOR(Args&) { return integer(w::setCursor(w::cursor(w::SystemCursor::SizeWE))); }
+Value SETSIZEALLCURSOR(Args&) { return integer(w::setCursor(w::cursor(w::SystemCursor::SizeAll))); }
 
-Value releaseCapture(Args&) {
+Value RELEASECAPTURE(Args&) {
   w::releaseCapture();
   return true;
 }
 
-Value invertRect(Args& a) {
+Value INVERTRECT(Args& a) {
   if (!a[2].isList()) return {};
   w::DeviceContext* dc = w::deviceContext(num(a, 1));
   if (!dc) return {};
@@ -81,17 +82,17 @@ Value invertRect(Args& a) {
   return {};
 }
 
-Value beginPaint(Args& a) {
+Value BEGINPAINT(Args& a) {
   const int dc = w::beginPaint(num(a, 1));
   a.setRef(2, w::paintStruct(dc));
   return integer(dc);
 }
 
-Value endPaint(Args& a) {
+Value ENDPAINT(Args& a) {
   return a[2].isText() && w::endPaint(num(a, 1), w::paintStructContext(a[2].text()));
 }
 
-Value getScrollRange(Args& a) {
+Value GETSCROLLRANGE(Args& a) {
   int min = 0, max = 0;
   if (!w::scrollRange(num(a, 1), num(a, 2), min, max)) return false;
   if (!a.isByRef(3) || !a.isByRef(4)) return false;
@@ -100,44 +101,44 @@ Value getScrollRange(Args& a) {
   return true;
 }
 
-Value getClassInfo(Args& a) {
+Value GETCLASSINFO(Args& a) {
   if (!a[2].isText()) return {};
   std::string info = w::classInfo(a[2].text());
   return info.empty() ? Value() : Value(std::move(info));
 }
 
-Value getClientRect(Args& a) {
+Value GETCLIENTRECT(Args& a) {
   const kit::Rect r = kit::clientRect(num(a, 1));
   return rt::makeList({integer(r.left), integer(r.top), integer(r.right), integer(r.bottom)});
 }
 
-Value isIconic(Args& a) { return kit::isMinimized(num(a, 1)); }
-Value setCapture(Args& a) { return integer(w::setCapture(num(a, 1))); }
+Value ISICONIC(Args& a) { return kit::isMinimized(num(a, 1)); }
+Value SETCAPTURE(Args& a) { return integer(w::setCapture(num(a, 1))); }
 
 constexpr int kStyleIndex = -16;  // GWL_STYLE
 
-Value getWindowLong(Args& a) {
+Value GETWINDOWLONG(Args& a) {
   return num(a, 2) == kStyleIndex ? long32(kit::getStyle(num(a, 1))) : integer(0);
 }
 
-Value setWindowLong(Args& a) {
+Value SETWINDOWLONG(Args& a) {
   if (num(a, 2) != kStyleIndex) return integer(0);
   return long32(kit::setStyle(num(a, 1), static_cast<uint32_t>(a.intOr0(3))));
 }
 
-Value getTextColor(Args& a) {
+Value GETTEXTCOLOR(Args& a) {
   const w::DeviceContext* dc = w::deviceContext(num(a, 1));
   return integer(dc ? dc->textColor : 0);
 }
 
-Value getBkColor(Args& a) {
+Value GETBKCOLOR(Args& a) {
   const w::DeviceContext* dc = w::deviceContext(num(a, 1));
   return integer(dc ? dc->bkColor : 0);
 }
 
-Value loadBitmapFile(Args& a) { return integer(a[1].isText() ? w::loadBitmap(a[1].text()) : 0); }
+Value LOADBITMAPFILE(Args& a) { return integer(a[1].isText() ? w::loadBitmap(a[1].text()) : 0); }
 
-Value getScreenSize(Args& a) {
+Value GETSCREENSIZE(Args& a) {
   const kit::Size s = kit::screenSize();
   switch (num(a, 1)) {
     case 0:
@@ -149,45 +150,45 @@ Value getScreenSize(Args& a) {
   }
 }
 
-Value moveFile(Args& a) { return a[1].isText() && a[2].isText() && w::moveFile(a[1].text(), a[2].text()); }
+Value MOVEFILE(Args& a) { return a[1].isText() && a[2].isText() && w::moveFile(a[1].text(), a[2].text()); }
 
-Value getAcp(Args&) { return integer(w::ansiCodePage()); }
+Value GETACP(Args&) { return integer(w::ansiCodePage()); }
+
+constexpr rt::ProcDef kProcs[] = {
+    {"DRAINMESSAGES", DRAINMESSAGES},
+    {"MAKELONG", MAKELONG},
+    {"BITAND", BITAND},
+    {"ORALL", ORALL},
+    {"CREATEPEN", CREATEPEN},
+    {"MOVETO", MOVETO},
+    {"LINETO", LINETO},
+    {"DRAWICON", DRAWICON},
+    {"SETSIZEWECURSOR", SETSIZEWECURSOR},
+    {"SETSIZEALLCURSOR", SETSIZEALLCURSOR},
+    {"RELEASECAPTURE", RELEASECAPTURE},
+    {"INVERTRECT", INVERTRECT},
+    {"BEGINPAINT", BEGINPAINT},
+    {"ENDPAINT", ENDPAINT},
+    {"GETSCROLLRANGE", GETSCROLLRANGE},
+    {"GETCLASSINFO", GETCLASSINFO},
+    {"GETCLIENTRECT", GETCLIENTRECT},
+    {"ISICONIC", ISICONIC},
+    {"SETCAPTURE", SETCAPTURE},
+    {"GETWINDOWLONG", GETWINDOWLONG},
+    {"SETWINDOWLONG", SETWINDOWLONG},
+    {"GETTEXTCOLOR", GETTEXTCOLOR},
+    {"GETBKCOLOR", GETBKCOLOR},
+    {"LOADBITMAPFILE", LOADBITMAPFILE},
+    {"GETSCREENSIZE", GETSCREENSIZE},
+    {"MOVEFILE", MOVEFILE},
+    {"GETACP", GETACP},
+};
+static_assert(std::size(kProcs) == 27);
 
 }  // namespace
 
-void registerWrappers() {
-  w::reset();
-  static const rt::ProcDef wrappers[] = {
-      {"DRAINMESSAGES", drainMessages},
-      {"MAKELONG", makeLong},
-      {"BITAND", bitAnd},
-      {"ORALL", orAll},
-      {"CREATEPEN", createPen},
-      {"MOVETO", moveTo},
-      {"LINETO", lineTo},
-      {"DRAWICON", drawIcon},
-      {"SETSIZEWECURSOR", setSizeWeCursor},
-      {"SETSIZEALLCURSOR", setSizeAllCursor},
-      {"RELEASECAPTURE", releaseCapture},
-      {"INVERTRECT", invertRect},
-      {"BEGINPAINT", beginPaint},
-      {"ENDPAINT", endPaint},
-      {"GETSCROLLRANGE", getScrollRange},
-      {"GETCLASSINFO", getClassInfo},
-      {"GETCLIENTRECT", getClientRect},
-      {"ISICONIC", isIconic},
-      {"SETCAPTURE", setCapture},
-      {"GETWINDOWLONG", getWindowLong},
-      {"SETWINDOWLONG", setWindowLong},
-      {"GETTEXTCOLOR", getTextColor},
-      {"GETBKCOLOR", getBkColor},
-      {"LOADBITMAPFILE", loadBitmapFile},
-      {"GETSCREENSIZE", getScreenSize},
-      {"MOVEFILE", moveFile},
-      {"GETACP", getAcp},
-  };
-  static_assert(std::size(wrappers) == 27);
-  for (const rt::ProcDef& p : wrappers) rt::registerProcedure(p.name, p.fn);
-}
+extern const rt::ProcTable kWrapperProcs = kProcs;
+
+void resetWrappers() { w::reset(); }
 
 }  // namespace errorsys

@@ -19,14 +19,37 @@ namespace kit {
 // MSGKITERROR.
 void registerModule();
 
+// The kit's state: the public list _KIT_SYSDATA. Slot 1 is the error-log
+// path, 2 the log switch, 3 to 6 the parallel element columns (type, handle,
+// parent, id), then the default font's name and size and the version text.
+inline constexpr std::string_view kSysData = "_KIT_SYSDATA";
+namespace sysdata {
+enum Slot : int { kLogPath = 1, kLogSwitch, kTypes, kHandles, kParents, kIds, kFontName, kFontSize, kVersionText };
+}
+
+// What the kit needs of the error reporter above it: the log path set at
+// the kit's start-up, and the log entry and box of the kit's fatal errors.
+// The reporter installs it when it registers; without one, a kit fatal error
+// only ends the process.
+struct ErrorReporter {
+  void (*setLogFile)(std::string_view path);  // "" for the default path
+  int (*openLog)();                           // a handle, 0 or less for none
+  void (*logLine)(int log, std::string_view text);
+  void (*logRule)(int log);
+  void (*closeLog)(int log);
+  [[noreturn]] void (*showError)(const std::string& report);
+};
+void setErrorReporter(const ErrorReporter* r);  // nullptr: none
+
+// Releases every hot key (RELEASEHOTKEY) and font (_ERASEFONTDEF) in the
+// element columns, calling each procedure by name when one is registered.
+void releaseHotKeysAndFonts();
+
 enum class Backend { Headless, Fltk };
 // FLTK is the default; choose before the first window is shown.
 void setBackend(Backend b);
 Backend backend();
 
-// Drops every window and control (and the headless record of boxes and the
-// driver); the back end stays as chosen.
-void resetForTests();
 
 namespace headless {
 // Runs inside _ACTIVATEWINDOW's message loop, on its frames.

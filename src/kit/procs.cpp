@@ -5,9 +5,12 @@
 #include <climits>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "kit/internal.h"
 #include "rt/rt.h"
+#include "dbf/names.h"
+#include "kit/names.h"
 
 namespace kit {
 namespace {
@@ -15,11 +18,10 @@ namespace {
 using rt::Args;
 using rt::Value;
 
-const char* const kSysData = "_KIT_SYSDATA";
-const char* const kCrLf = "\r\n";
+using namespace sysdata;
 
-// Slots of _KIT_SYSDATA past the contract's six.
-enum SysSlot { kLogPath = 1, kLogSwitch, kTypes, kHandles, kParents, kIds, kFontName, kFontSize, kVersionText };
+const char* const kCrLf = "\r\n";
+const ErrorReporter* reporter = nullptr;
 
 Backend current = Backend::Fltk;
 
@@ -192,7 +194,7 @@ void added(Element& e) {
   if (w.visible() && def.window != w.handle) screen().controlAdded(w, e);
 }
 
-Value defineWindow(Args& a) {
+Value DEFINEWINDOW(Args& a) {
   if (def.window) fatal("Window definition " + find(def.window)->name + " is not closed");
   std::string name = rt::allTrim(textArg(a, 1));
   if (findWindow(name)) fatal("Window " + name + " is already defined");
@@ -220,7 +222,7 @@ Value defineWindow(Args& a) {
   return {};
 }
 
-Value defineTextBox(Args& a) {
+Value DEFINETEXTBOX(Args& a) {
   Element& e = newControl(Kind::TextBox, a, 3, 5, 120, 24);
   e.text = storedValue(e, shownText(a[7]));
   readFont(e, a, 8, 9, 19);
@@ -238,7 +240,7 @@ Value defineTextBox(Args& a) {
   return {};
 }
 
-Value defineOwnerButton(Args& a) {
+Value DEFINEOWNERBUTTON(Args& a) {
   Element& e = newControl(Kind::Button, a, 3, 7, 100, 28);
   e.text = textArg(a, 5);
   e.action = a[6].isBlock() ? a[6] : Value();
@@ -258,7 +260,7 @@ int alignmentArg(const Value& v) {
   return t == "CENTER" || t == "CENTRE" ? 1 : t == "RIGHT" ? 2 : 0;
 }
 
-Value defineLabel(Args& a) {
+Value DEFINELABEL(Args& a) {
   Element& e = newControl(Kind::Label, a, 3, 6, 120, 24);
   e.text = textArg(a, 5);
   readFont(e, a, 8, 9, 10);
@@ -274,7 +276,7 @@ Value defineLabel(Args& a) {
   return {};
 }
 
-Value defineEditBox(Args& a) {
+Value DEFINEEDITBOX(Args& a) {
   Element& e = newControl(Kind::EditBox, a, 3, 5, 120, 240);
   e.text = storedValue(e, shownText(a[7]));
   readFont(e, a, 8, 9, 17);
@@ -290,7 +292,7 @@ Value defineEditBox(Args& a) {
   return {};
 }
 
-Value defineMainMenu(Args&) {
+Value DEFINEMAINMENU(Args&) {
   openWindow("a menu");
   def.menu = true;
   return {};
@@ -302,7 +304,7 @@ Element& openMenu(const char* what) {
   return w;
 }
 
-Value defineMenuPopup(Args& a) {
+Value DEFINEMENUPOPUP(Args& a) {
   Element& w = openMenu("a popup");
   int parent = def.popups.empty() ? w.handle : def.popups.back();
   Element& e = newElement(Kind::MenuPopup, rt::allTrim(textArg(a, 2)), w, parent);
@@ -311,7 +313,7 @@ Value defineMenuPopup(Args& a) {
   return {};
 }
 
-Value defineMenuItem(Args& a) {
+Value DEFINEMENUITEM(Args& a) {
   Element& w = openMenu("a menu item");
   int parent = def.popups.empty() ? w.handle : def.popups.back();
   Element& e = newElement(Kind::MenuItem, rt::allTrim(textArg(a, 3)), w, parent);
@@ -323,18 +325,18 @@ Value defineMenuItem(Args& a) {
   return {};
 }
 
-Value endMenuPopup(Args&) {
+Value ENDMENUPOPUP(Args&) {
   if (!def.popups.empty()) def.popups.pop_back();
   return {};
 }
 
-Value endMenu(Args&) {
+Value ENDMENU(Args&) {
   def.menu = false;
   def.popups.clear();
   return {};
 }
 
-Value beginMessageBar(Args& a) {
+Value BEGINMESSAGEBAR(Args& a) {
   Element& w = openWindow("a status bar");
   Element& e = newElement(Kind::StatusBar, rt::allTrim(textArg(a, 1)), w, w.handle);
   e.style = style::kChild | style::kVisible;
@@ -344,7 +346,7 @@ Value beginMessageBar(Args& a) {
   return {};
 }
 
-Value defineItemMessage(Args& a) {
+Value DEFINEITEMMESSAGE(Args& a) {
   Element& w = openWindow("a status item");
   if (!def.bar) fatal("No status bar is being defined for " + rt::allTrim(textArg(a, 1)));
   Element& e = newElement(Kind::StatusItem, rt::allTrim(textArg(a, 1)), w, def.bar);
@@ -359,19 +361,19 @@ Value defineItemMessage(Args& a) {
   return {};
 }
 
-Value endMessageBar(Args&) {
+Value ENDMESSAGEBAR(Args&) {
   def.bar = 0;
   return {};
 }
 
-Value endWindow(Args&) {
+Value ENDWINDOW(Args&) {
   def = Definition{};
   return {};
 }
 
 // ---- Activation and the loop ----
 
-Value activateWindow(Args& a) {
+Value ACTIVATEWINDOW(Args& a) {
   if (def.window) fatal("Window definition " + find(def.window)->name + " is not closed");
   std::vector<Element*> shown;
   auto take = [&](const Value& v) {
@@ -381,7 +383,7 @@ Value activateWindow(Args& a) {
     shown.push_back(w);
   };
   if (a[1].isList())
-    for (const Value& v : a[1].list().items) take(v);
+    for (const Value& v : a[1].list().items()) take(v);
   else
     take(a[1]);
   // Shown last to first, so that the first of the list is on top and active.
@@ -398,7 +400,7 @@ Value activateWindow(Args& a) {
   __builtin_unreachable();  // the loop ends only with the process (or a test's LoopEnded)
 }
 
-Value processMessages(Args&) {
+Value PROCESSMESSAGES(Args&) {
   screen().processMessages();
   return {};
 }
@@ -407,21 +409,10 @@ Value processMessages(Args&) {
 // and fonts go, the tables are closed, and the process ends without asking.
 [[noreturn]] void endProgram() {
   for (int h : windowHandles()) screen().release(*find(h));
-  if (rt::List* types = column(kTypes)) {
-    rt::List* parents = column(kParents);
-    rt::List* ids = column(kIds);
-    for (size_t i = 1; i <= types->size(); ++i) {
-      const Value& t = types->at(i);
-      if (!t.isText() || (t.text() != "HOTKEY" && t.text() != "FONT")) continue;
-      if (t.text() == "HOTKEY" && parents && ids)
-        rt::call("RELEASEHOTKEY", {parents->at(i), ids->at(i)});
-      else
-        rt::call("_ERASEFONTDEF", {Value::integer(static_cast<int64_t>(i))});
-    }
-  }
+  releaseHotKeysAndFonts();
   for (int h : windowHandles()) freeSlotsOf(*find(h));
   dropAll();
-  if (rt::findProcedure("DBCLOSEALL")) rt::call("DBCLOSEALL");
+  rt::callIfRegistered(dbf::name::kDbCloseAll);
   rt::exitProcess(0);
 }
 
@@ -432,7 +423,7 @@ void releaseWindow(Element& w) {
   dropWindow(w.handle);
 }
 
-Value events(Args& a) {
+Value EVENTS(Args& a) {
   Element* w = find(static_cast<int>(a.intOr0(1)));
   if (!w || w->kind != Kind::Window) return false;
   int64_t msg = a.intOr0(2);
@@ -473,7 +464,7 @@ Target target(const Args& a, bool withControl) {
   fatal(std::string(what) + " " + std::string(name) + " is not supported by " + e.name);
 }
 
-Value getProperty(Args& a) {
+Value GETPROPERTY(Args& a) {
   bool withControl = a.count() >= 3;
   Target t = target(a, withControl);
   std::string prop = upperName(a[withControl ? 3 : 2]);
@@ -482,7 +473,7 @@ Value getProperty(Args& a) {
   unsupported("Property", prop, *t.element);
 }
 
-Value setProperty(Args& a) {
+Value SETPROPERTY(Args& a) {
   bool withControl = a.count() >= 4;
   Target t = target(a, withControl);
   std::string prop = upperName(a[withControl ? 3 : 2]);
@@ -503,7 +494,7 @@ Value setProperty(Args& a) {
   unsupported("Property", prop, e);
 }
 
-Value doMethod(Args& a) {
+Value DOMETHOD(Args& a) {
   bool withControl = a.count() >= 3;
   Target t = target(a, withControl);
   std::string method = upperName(a[withControl ? 3 : 2]);
@@ -516,13 +507,13 @@ Value doMethod(Args& a) {
 
 // ---- Boxes, state, process ----
 
-Value msgStop(Args& a) {
+Value MSGSTOP(Args& a) {
   std::string title = a[2].isNil() ? std::string("Error") : shownText(a[2]);
   screen().msgStop(shownText(a[1]), title);
   return {};
 }
 
-Value releaseHotKey(Args& a) {
+Value RELEASEHOTKEY(Args& a) {
   rt::List *types = column(kTypes), *parents = column(kParents), *ids = column(kIds);
   if (!types || !parents || !ids) return false;
   for (size_t i = 1; i <= types->size(); ++i) {
@@ -535,7 +526,7 @@ Value releaseHotKey(Args& a) {
   return false;
 }
 
-Value eraseFontDef(Args& a) {
+Value ERASEFONTDEF(Args& a) {
   rt::List* types = column(kTypes);
   int64_t slot = a.intOr0(1);
   if (!types || slot < 1 || slot > static_cast<int64_t>(types->size())) return false;
@@ -545,35 +536,35 @@ Value eraseFontDef(Args& a) {
   return true;
 }
 
-Value exitProcessProc(Args& a) { rt::exitProcess(static_cast<int>(a.intOr0(1))); }
+Value EXITPROCESS(Args& a) { rt::exitProcess(static_cast<int>(a.intOr0(1))); }
 
-Value getExeFileName(Args&) {
+Value GETEXEFILENAME(Args&) {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
   return Value(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0));
 }
 
-Value cFilePath(Args& a) {
+Value CFILEPATH(Args& a) {
   std::string p = textArg(a, 1);
   size_t slash = p.rfind('/');
   return Value(slash == std::string::npos ? p.substr(0, 2) : p.substr(0, slash));
 }
 
-Value init(Args&) {
+Value INIT(Args&) {
   rt::declarePublic(kSysData);
   rt::assign(kSysData, rt::makeList({Value(""), Value(true), rt::makeList({}), rt::makeList({}), rt::makeList({}),
                                      rt::makeList({}), Value("Arial"), Value::integer(9), Value(kVersion)}));
   addSlot("FONT", newHandle(), 0, 0);  // the default font
-  rt::call("_SETERRORLOGFILE", {Value("")});
+  if (reporter) reporter->setLogFile("");
   return {};
 }
 
-Value initKit(Args& a) {
-  if (!sysData()) init(a);
+Value INIT_KIT(Args& a) {
+  if (!sysData()) INIT(a);
   return {};
 }
 
-Value msgKitError(Args& a) {
+Value MSGKITERROR(Args& a) {
   std::string message = shownText(a[1]);
   std::string report = std::string(kVersion) + kCrLf + message + kCrLf + kCrLf;
   std::vector<std::string> calls;
@@ -582,16 +573,15 @@ Value msgKitError(Args& a) {
                     std::to_string(rt::procLine(level)) + ")" + kCrLf);
     report += calls.back();
   }
-  Value log = rt::call("HTML_ERRORLOG");
-  auto line = [&](std::string text) { rt::call("HTML_LINETEXT", {log, Value(std::move(text))}); };
-  line("Date:" + rt::dtoc(rt::today()) + "  " + "Time: " + rt::timeOfDay());
-  line(std::string("Error: ") + kVersion);
-  line(message);
-  for (std::string& c : calls) line(std::move(c));
-  rt::call("HTML_LINE", {log});
-  rt::call("HTML_END", {log});
-  rt::call("SHOWERROR", {Value(report), Value()});
-  rt::exitProcess(0);
+  if (!reporter) rt::exitProcess(0);
+  const int log = reporter->openLog();
+  reporter->logLine(log, "Date:" + rt::dtoc(rt::today()) + "  " + "Time: " + rt::timeOfDay());
+  reporter->logLine(log, std::string("Error: ") + kVersion);
+  reporter->logLine(log, message);
+  for (const std::string& c : calls) reporter->logLine(log, c);
+  reporter->logRule(log);
+  reporter->closeLog(log);
+  reporter->showError(report);
 }
 
 }  // namespace
@@ -606,12 +596,12 @@ void setFocus(Element& w, int control) {
 Screen& screen() { return current == Backend::Headless ? headlessScreen() : fltkScreen(); }
 
 void dispatchCommand(const Element& e) {
-  rt::call("EVENTS", {Value::integer(e.window), Value::integer(kWmCommand), Value::integer(e.id),
+  rt::call(name::kEvents, {Value::integer(e.window), Value::integer(kWmCommand), Value::integer(e.id),
                       Value::integer(e.isControl() ? e.handle : 0)});
 }
 
 void dispatchClose(const Element& window) {
-  rt::call("EVENTS", {Value::integer(window.handle), Value::integer(kWmClose), Value::integer(0),
+  rt::call(name::kEvents, {Value::integer(window.handle), Value::integer(kWmClose), Value::integer(0),
                       Value::integer(0)});
 }
 
@@ -622,54 +612,80 @@ std::string storedValue(const Element& e, std::string_view text) {
 }
 
 void fatal(const std::string& message) {
-  rt::call("MSGKITERROR", {Value(message)});
+  rt::call(name::kMsgKitError, {Value(message)});
   rt::exitProcess(0);
+}
+
+void setErrorReporter(const ErrorReporter* r) { reporter = r; }
+
+void releaseHotKeysAndFonts() {
+  // The columns are read anew at each slot: releasing one frees its slot.
+  for (size_t slot = 1;; ++slot) {
+    const rt::List* types = column(kTypes);
+    if (!types || slot > types->size()) break;
+    auto at = [slot](int c) {
+      const rt::List* col = column(c);
+      return col && slot <= col->size() ? std::as_const(*col).at(slot) : Value();
+    };
+    const Value type = at(kTypes);
+    if (!type.isText()) continue;
+    if (type.text() == "HOTKEY")
+      rt::callIfRegistered(name::kReleaseHotKey, {at(kParents), at(kIds)});
+    else if (type.text() == "FONT")
+      rt::callIfRegistered(name::kEraseFontDef, {Value::integer(static_cast<int64_t>(slot))});
+  }
 }
 
 void setBackend(Backend b) { current = b; }
 Backend backend() { return current; }
 
-void resetForTests() {
+namespace {
+// A test's fresh start: no window, control, definition, reporter, driver or
+// box record; the back end stays as chosen.
+void reset() {
   def = Definition{};
+  reporter = nullptr;
   for (int h : windowHandles()) screen().release(*find(h));
   dropAll();
   resetHeadless();
 }
 
+constexpr rt::ProcDef kProcs[] = {
+    {"_DEFINEWINDOW", DEFINEWINDOW},
+    {"_DEFINETEXTBOX", DEFINETEXTBOX},
+    {"_DEFINEOWNERBUTTON", DEFINEOWNERBUTTON},
+    {"_DEFINELABEL", DEFINELABEL},
+    {"_DEFINEEDITBOX", DEFINEEDITBOX},
+    {"_DEFINEMAINMENU", DEFINEMAINMENU},
+    {"_DEFINEMENUPOPUP", DEFINEMENUPOPUP},
+    {"_DEFINEMENUITEM", DEFINEMENUITEM},
+    {"_ENDMENUPOPUP", ENDMENUPOPUP},
+    {"_ENDMENU", ENDMENU},
+    {"_BEGINMESSAGEBAR", BEGINMESSAGEBAR},
+    {"_DEFINEITEMMESSAGE", DEFINEITEMMESSAGE},
+    {"_ENDMESSAGEBAR", ENDMESSAGEBAR},
+    {"_ENDWINDOW", ENDWINDOW},
+    {"_ACTIVATEWINDOW", ACTIVATEWINDOW},
+    {"GETPROPERTY", GETPROPERTY},
+    {"SETPROPERTY", SETPROPERTY},
+    {"DOMETHOD", DOMETHOD},
+    {"PROCESSMESSAGES", PROCESSMESSAGES},
+    {"MSGSTOP", MSGSTOP},
+    {"RELEASEHOTKEY", RELEASEHOTKEY},
+    {"_ERASEFONTDEF", ERASEFONTDEF},
+    {"EXITPROCESS", EXITPROCESS},
+    {"GETEXEFILENAME", GETEXEFILENAME},
+    {"CFILEPATH", CFILEPATH},
+    {"INIT", INIT},
+    {"INIT_KIT$", INIT_KIT},
+    {"EVENTS", EVENTS},
+    {"MSGKITERROR", MSGKITERROR},
+};
+}  // namespace
+
 void registerModule() {
-  rt::registerModule("KIT",
-                     {
-                         {"_DEFINEWINDOW", defineWindow},
-                         {"_DEFINETEXTBOX", defineTextBox},
-                         {"_DEFINEOWNERBUTTON", defineOwnerButton},
-                         {"_DEFINELABEL", defineLabel},
-                         {"_DEFINEEDITBOX", defineEditBox},
-                         {"_DEFINEMAINMENU", defineMainMenu},
-                         {"_DEFINEMENUPOPUP", defineMenuPopup},
-                         {"_DEFINEMENUITEM", defineMenuItem},
-                         {"_ENDMENUPOPUP", endMenuPopup},
-                         {"_ENDMENU", endMenu},
-                         {"_BEGINMESSAGEBAR", beginMessageBar},
-                         {"_DEFINEITEMMESSAGE", defineItemMessage},
-                         {"_ENDMESSAGEBAR", endMessageBar},
-                         {"_ENDWINDOW", endWindow},
-                         {"_ACTIVATEWINDOW", activateWindow},
-                         {"GETPROPERTY", getProperty},
-                         {"SETPROPERTY", setProperty},
-                         {"DOMETHOD", doMethod},
-                         {"PROCESSMESSAGES", processMessages},
-                         {"MSGSTOP", msgStop},
-                         {"RELEASEHOTKEY", releaseHotKey},
-                         {"_ERASEFONTDEF", eraseFontDef},
-                         {"EXITPROCESS", exitProcessProc},
-                         {"GETEXEFILENAME", getExeFileName},
-                         {"CFILEPATH", cFilePath},
-                         {"INIT", init},
-                         {"INIT_KIT$", initKit},
-                         {"EVENTS", events},
-                         {"MSGKITERROR", msgKitError},
-                     },
-                     "INIT_KIT$");
+  rt::registerModule("KIT", {rt::ProcTable(kProcs)}, "INIT_KIT$");
+  rt::addResetHook(&reset);
 }
 
 }  // namespace kit

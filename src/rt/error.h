@@ -13,6 +13,7 @@ enum GenCode : int {
   kErrBound = 2,        // bound error
   kErrZeroDiv = 5,      // "Zero divisor"
   kErrSyntax = 7,       // "Syntax error"
+  kErrMemory = 11,      // "Memory low"
   kErrNoFunc = 12,      // "Undefined function"
   kErrNoVar = 14,       // "Variable does not exist"
   kErrOpen = 21,        // "Open error"
@@ -21,7 +22,12 @@ enum GenCode : int {
   kErrWrite = 25,       // "Write error"
   kErrCorruption = 32,  // "Corruption detected"
   kErrAppendLock = 40,  // "Append lock failed"
+  kErrInternal = 9999,  // a C++ exception that left a procedure
 };
+
+// The operating-system code of an open refused because another holder's
+// sharing mode excludes it.
+inline constexpr int kOsSharingViolation = 32;
 
 // What the handler reads. Fields are values because a handler tests their
 // kind ("SUBSYSTEM when it is a text").

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rt/error.h"
+#include "rt/internal.h"
 #include "rt/procs.h"
 #include "rt/text.h"
 #include "rt/vars.h"
@@ -696,9 +697,16 @@ Value eval(std::string_view text) {
   return runProgram(*p);
 }
 
+namespace {
+std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> cache;
+}  // namespace
+
+namespace detail {
+void resetEvaluator() { cache.clear(); }
+}  // namespace detail
+
 Value evalCached(std::string_view text) {
   constexpr size_t kMaxCached = 4096;
-  static std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> cache;
   std::shared_ptr<const Program> p;  // held: a nested evaluation may empty the cache
   if (auto it = cache.find(text); it != cache.end()) {
     p = it->second;

@@ -1,5 +1,5 @@
-// The run-time evaluator: texts compiled to a tree at the moment of the call
-// and evaluated on the caller's thread.
+// The run-time evaluator: texts compiled into a postfix program at the moment
+// of the call and run on the caller's thread.
 #pragma once
 
 #include <memory>
@@ -16,7 +16,7 @@ class Compiled {
   Compiled() = default;
   explicit Compiled(std::shared_ptr<const Program> p) : p_(std::move(p)) {}
   explicit operator bool() const { return p_ != nullptr; }
-  // Evaluates the tree; names are resolved now, at each evaluation.
+  // Runs the program; names are resolved now, at each run.
   Value run() const;
 
  private:
@@ -30,7 +30,7 @@ Compiled compile(std::string_view text);
 bool compiles(std::string_view text);
 // Compiles and runs. After a syntax error the hook's answer is the value.
 Value eval(std::string_view text);
-// As eval(), keeping the compiled tree by its text for the next call.
+// As eval(), keeping the compiled program by its text for the next call.
 Value evalCached(std::string_view text);
 
 }  // namespace rt

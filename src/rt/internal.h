@@ -21,5 +21,6 @@ uint32_t privateTop();
 void dropPrivates(uint32_t base);
 void resetVariables();
 void resetErrors();
+void resetEvaluator();  // the cache of compiled texts
 
 }  // namespace rt::detail

@@ -1,9 +1,13 @@
 #include "rt/procs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "rt/error.h"
 #include "rt/internal.h"
@@ -15,23 +19,11 @@ namespace detail {
 
 size_t NameHash::operator()(std::string_view s) const noexcept {
   uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : s) {
-    if (c >= 'a' && c <= 'z') c -= 32;
-    h = (h ^ c) * 1099511628211ull;
-  }
+  for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
   return h;
 }
 
-bool NameEq::operator()(std::string_view a, std::string_view b) const noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return true;
-}
+bool NameEq::operator()(std::string_view a, std::string_view b) const noexcept { return iequals(a, b); }
 
 }  // namespace detail
 
@@ -63,17 +55,26 @@ std::vector<Frame>& stack() {
   return s;
 }
 
+[[noreturn]] void refuseTwice(const Procedure& first, std::string_view name) {
+  const Registry& r = registry();
+  std::fprintf(stderr, "Procedure %s is registered twice: by module %s and by module %s\n",
+               upper(name).c_str(), r.modules[static_cast<size_t>(first.module)].name.c_str(),
+               r.modules.back().name.c_str());
+  exitProcess(1);
+}
+
 void add(std::string_view name, ProcFn fn) {
   Registry& r = registry();
   if (r.modules.empty()) r.modules.push_back(Module{"", "", 0});
   std::string upperName = upper(name);
-  auto it = r.index.find(upperName);
-  if (it != r.index.end()) {  // a later module's procedure of the same name wins
-    r.procs[it->second].fn = fn;
-    return;
-  }
+  if (auto it = r.index.find(upperName); it != r.index.end()) refuseTwice(r.procs[it->second], name);
   r.procs.push_back(Procedure{std::move(upperName), fn, static_cast<int>(r.modules.size() - 1)});
   r.index.emplace(r.procs.back().name, r.procs.size() - 1);
+}
+
+std::vector<void (*)()>& resetHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
 }
 
 }  // namespace
@@ -132,14 +133,27 @@ int64_t Args::intOr0(int pos) const {
 
 // ---- Registry ---------------------------------------------------------------
 
-void registerModule(std::string_view moduleName, std::initializer_list<ProcDef> procs,
+void registerModule(std::string_view moduleName, std::initializer_list<ProcTable> tables,
                     std::string_view initProc) {
   Registry& r = registry();
   r.modules.push_back(Module{upper(moduleName), upper(initProc), r.procs.size()});
-  for (const ProcDef& p : procs) add(p.name, p.fn);
+  for (ProcTable t : tables)
+    for (const ProcDef& p : t) add(p.name, p.fn);
+}
+
+void registerModule(std::string_view moduleName, std::initializer_list<ProcDef> procs,
+                    std::string_view initProc) {
+  registerModule(moduleName, {ProcTable(procs.begin(), procs.size())}, initProc);
 }
 
 void registerProcedure(std::string_view name, ProcFn fn) { add(name, fn); }
+
+ProcFn standIn(std::string_view name, ProcFn fn) {
+  Registry& r = registry();
+  if (auto it = r.index.find(name); it != r.index.end()) return std::exchange(r.procs[it->second].fn, fn);
+  add(name, fn);
+  return nullptr;
+}
 
 const Procedure* findProcedure(std::string_view name) {
   Registry& r = registry();
@@ -171,9 +185,30 @@ FrameGuard::~FrameGuard() {
   stack().pop_back();
 }
 
+namespace {
+// A C++ exception that reaches a call's boundary is a run-time error of the
+// procedure it left, raised while its frame still stands, so that it is
+// logged and shown like any other.
+Value strayException(std::string_view procName) {
+  try {
+    throw;
+  } catch (const std::out_of_range&) {
+    return raise(makeError(kErrBound, 1132, "Bound error: array access", std::string(procName)));
+  } catch (const std::bad_alloc&) {
+    return raise(makeError(kErrMemory, 1001, "Memory low", std::string(procName)));
+  } catch (const std::exception& e) {
+    return raise(makeError(kErrInternal, 1001, std::string("Internal error: ") + e.what(), std::string(procName)));
+  }
+}
+}  // namespace
+
 Value call(const Procedure& p, Args& args) {
   FrameGuard frame(p.name);
-  return p.fn(args);
+  try {
+    return p.fn(args);
+  } catch (const std::exception&) {
+    return strayException(p.name);
+  }
 }
 
 Value call(std::string_view name, std::span<Value> args, std::span<Value*> refs) {
@@ -195,9 +230,17 @@ Value call(std::string_view name, std::initializer_list<Value> args) {
   return call(name, std::span<Value>(buf));
 }
 
+Value callIfRegistered(std::string_view name, std::initializer_list<Value> args) {
+  return findProcedure(name) ? call(name, args) : Value();
+}
+
 Value callBlock(const Block& block, Args& args) {
   FrameGuard frame(block.frameName);
-  return block.body(args);
+  try {
+    return block.body(args);
+  } catch (const std::exception&) {
+    return strayException(block.frameName);
+  }
 }
 
 Value callBlock(const Value& block, std::initializer_list<Value> args) {
@@ -242,7 +285,14 @@ void quit(std::string_view consoleLine) {
   throw QuitSignal{};
 }
 
-void resetRuntimeForTests() {
+void addResetHook(void (*reset)()) {
+  std::vector<void (*)()>& hooks = resetHooks();
+  if (std::find(hooks.begin(), hooks.end(), reset) == hooks.end()) hooks.push_back(reset);
+}
+
+void resetForTests() {
+  const std::vector<void (*)()>& hooks = resetHooks();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
   Registry& r = registry();
   r.index.clear();
   r.procs.clear();
@@ -250,7 +300,9 @@ void resetRuntimeForTests() {
   stack().clear();
   detail::resetVariables();
   detail::resetErrors();
+  detail::resetEvaluator();
   setDecimalsSetting(2);
+  setConsole(nullptr);
 }
 
 }  // namespace rt

@@ -47,6 +47,9 @@ struct ProcDef {
   const char* name;  // registered upper-cased
   ProcFn fn;
 };
+// The procedures one source file defines, as the table at its end lists
+// them; a module is the tables of its files in order.
+using ProcTable = std::span<const ProcDef>;
 
 struct Procedure {
   std::string name;  // upper case
@@ -56,11 +59,19 @@ struct Procedure {
 
 // Registers a module's procedures in order. The first procedure of the first
 // module becomes the start procedure. `initProc`, when not empty, names the
-// module's INIT procedure (one of its own).
+// module's INIT procedure (one of its own). A name that is registered
+// already is refused: the process ends with a message on stderr and exit
+// code 1, since two procedures of one name would leave one of them unseen.
+void registerModule(std::string_view moduleName, std::initializer_list<ProcTable> tables,
+                    std::string_view initProc = {});
 void registerModule(std::string_view moduleName, std::initializer_list<ProcDef> procs,
                     std::string_view initProc = {});
-// One more procedure for the latest module (or a module of its own).
+// One more procedure for the latest module, refused as above when the name
+// is taken.
 void registerProcedure(std::string_view name, ProcFn fn);
+// Tests stand in for a registered procedure: the name runs `fn` from now on
+// (it is registered when new). Returns what the name ran before, or nullptr.
+ProcFn standIn(std::string_view name, ProcFn fn);
 
 // Case-free look-up; nullptr when no procedure has that name.
 const Procedure* findProcedure(std::string_view name);
@@ -73,6 +84,9 @@ void runInitProcedures(std::span<Value> args = {});
 Value call(std::string_view name, std::initializer_list<Value> args = {});
 Value call(std::string_view name, std::span<Value> args, std::span<Value*> refs = {});
 Value call(const Procedure& p, Args& args);
+// Calls the procedure when one of that name is registered; NIL otherwise.
+// For calls into a layer that a program may leave out.
+Value callIfRegistered(std::string_view name, std::initializer_list<Value> args = {});
 // Runs a block of code in a frame carrying the block's frame name.
 Value callBlock(const Value& block, std::initializer_list<Value> args = {});
 Value callBlock(const Block& block, Args& args);
@@ -114,7 +128,12 @@ const std::vector<Frame>& frames();
 struct QuitSignal {};
 [[noreturn]] void quit(std::string_view consoleLine);
 
-// Drops every module, procedure, frame, variable and the hook (for tests).
-void resetRuntimeForTests();
+// Tests start from a fresh process state: resetForTests() runs the reset of
+// every layer that added one (the latest first), then drops every module,
+// procedure, frame, variable, the hook, the evaluator's cache and the
+// console. A layer
+// adds its reset when it registers its module; adding one twice adds it once.
+void addResetHook(void (*reset)());
+void resetForTests();
 
 }  // namespace rt

@@ -8,8 +8,6 @@
 namespace rt {
 namespace {
 
-bool isLeadBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 int g_decimals = 2;
 
 // Days since 1970-01-01 to the civil date, proleptic Gregorian.
@@ -62,19 +60,14 @@ std::string allTrim(std::string_view s) { return std::string(trimView(s)); }
 
 std::string upper(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : out) c = upperAscii(c);
   return out;
 }
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   return true;
 }
 

@@ -8,12 +8,18 @@
 
 namespace rt {
 
+// Names and texts fold case in ASCII only: bytes above 127 are left alone.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+// What a trim takes from the front: blanks, tabs, CR and LF (from the back,
+// only blanks).
+constexpr bool isLeadBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // Leading blanks, tabs, CR and LF and trailing blanks removed; the view
 // form copies nothing.
 std::string allTrim(std::string_view s);
 inline std::string_view trimView(std::string_view s) {
   size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  while (b < e && isLeadBlank(s[b])) ++b;
   while (e > b && s[e - 1] == ' ') --e;
   return s.substr(b, e - b);
 }

@@ -1,15 +1,56 @@
 #include "rt/value.h"
 
+#include <bit>
 #include <cmath>
+#include <stdexcept>
 
 #include "rt/procs.h"
 
 namespace rt {
 
-List::List(std::vector<Value> v) : items(std::move(v)) {}
-Value& List::at(size_t pos) { return items.at(pos - 1); }
-const Value& List::at(size_t pos) const { return items.at(pos - 1); }
-void List::push(Value v) { items.push_back(std::move(v)); }
+namespace {
+uint64_t watchCounts[64];
+int watchesTaken = 0;
+}  // namespace
+
+List::List(std::vector<Value> v) : items_(std::move(v)) {}
+const Value& List::at(size_t pos) const { return items_.at(pos - 1); }
+Value& List::at(size_t pos) {
+  Value& v = items_.at(pos - 1);
+  changed();
+  return v;
+}
+void List::set(size_t pos, Value v) { at(pos) = std::move(v); }
+void List::push(Value v) {
+  items_.push_back(std::move(v));
+  changed();
+}
+void List::insert(size_t pos, Value v) {
+  if (pos < 1 || pos > items_.size() + 1) throw std::out_of_range("List::insert");
+  items_.insert(items_.begin() + static_cast<ptrdiff_t>(pos - 1), std::move(v));
+  changed();
+}
+void List::erase(size_t pos) {
+  if (pos < 1 || pos > items_.size()) throw std::out_of_range("List::erase");
+  items_.erase(items_.begin() + static_cast<ptrdiff_t>(pos - 1));
+  changed();
+}
+void List::clear() {
+  items_.clear();
+  changed();
+}
+std::vector<Value>& List::edit() {
+  changed();
+  return items_;
+}
+void List::notifyWatchers() {
+  for (uint64_t w = watchers_; w; w &= w - 1) ++watchCounts[std::countr_zero(w)];
+}
+
+Watch::Watch() : slot_(watchesTaken++) {
+  if (slot_ >= 64) throw std::logic_error("more than 64 list watches");
+}
+uint64_t Watch::count() const { return watchCounts[slot_]; }
 
 Value Value::newList(std::vector<Value> items) {
   return Value(std::make_shared<List>(std::move(items)));

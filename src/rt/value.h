@@ -50,18 +50,59 @@ struct Date {
 };
 
 // Lists are shared, never copied, when assigned, passed or stored.
+//
+// Every change of a list goes through one of its writers, so an index kept
+// beside a list can ask to be told: a Watch is a counter that every change
+// of each list it watches raises. An index that finds its watch's count as
+// it left it knows that none of those lists changed.
 class List {
  public:
   List() = default;
   explicit List(std::vector<Value> items);
-  std::vector<Value> items;
 
-  size_t size() const { return items.size(); }
-  bool empty() const { return items.empty(); }
-  // Positions count from 1; out of range is the caller's error.
-  Value& at(size_t pos);
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const std::vector<Value>& items() const { return items_; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  // Positions count from 1; out of range throws std::out_of_range.
   const Value& at(size_t pos) const;
+
+  // Writers; each counts as a change. at() on a list that is not const is a
+  // writer too: read through a const list where nothing is written.
+  Value& at(size_t pos);
+  void set(size_t pos, Value v);
   void push(Value v);
+  void insert(size_t pos, Value v);  // before pos; size() + 1 appends
+  void erase(size_t pos);
+  void clear();
+  // The whole vector for a bulk edit: one change, and the caller may not
+  // keep the reference past it.
+  std::vector<Value>& edit();
+
+ private:
+  friend class Watch;
+  void changed() {
+    if (watchers_) notifyWatchers();
+  }
+  void notifyWatchers();
+  std::vector<Value> items_;
+  uint64_t watchers_ = 0;  // one bit per Watch
+};
+
+class Watch {
+ public:
+  // At most 64 watches exist in a process; each index takes one for life.
+  Watch();
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+  void add(const List& l) const { const_cast<List&>(l).watchers_ |= bit(); }
+  bool watches(const List& l) const { return (l.watchers_ & bit()) != 0; }
+  uint64_t count() const;
+
+ private:
+  uint64_t bit() const { return uint64_t{1} << slot_; }
+  int slot_;
 };
 using ListPtr = std::shared_ptr<List>;
 

@@ -32,8 +32,7 @@ void runToTheEnd(const Files& f, const char* handler, std::function<void()> driv
   rt::call("_SETERRORLOGFILE", {f.log});
   kit::headless::setBoxLogPath(f.boxes);
   if (handler != nullptr) {
-    rt::registerModule("FAILING", {});
-    rt::registerProcedure(handler, failing);
+    rt::standIn(handler, failing);
   }
   calctest::runWindow(std::move(driver));
   rt::exitProcess(3);  // the loop ended without ending the process

@@ -42,8 +42,7 @@ std::vector<std::string> callersDuring(std::function<void()> driver, bool fromSt
   calctest::prepare();
   originals().clear();
   for (const char* name : kWrapped) originals()[name] = rt::findProcedure(name)->fn;
-  rt::registerModule("LINES", {});
-  for (const char* name : kWrapped) rt::registerProcedure(name, record);
+  for (const char* name : kWrapped) rt::standIn(name, record);
   calls().clear();
   recording = fromStart;
   calctest::runWindow([&] {
@@ -170,7 +169,7 @@ rt::Value noteCaller(rt::Args&) {
 // procedure by name from its first line.
 TEST(SourceLines, StartServerAndWin32EventsCallByName) {
   calctest::prepare();
-  rt::registerModule("STANDINS", {{"ZQ_FIREON", noteCaller}, {"PROCESSMESSAGES", noteCaller}});
+  for (const char* name : {"ZQ_FIREON", "PROCESSMESSAGES"}) rt::standIn(name, noteCaller);
   calls().clear();
   rt::call("STARTSERVER");
   rt::call("WIN32EVENTS");

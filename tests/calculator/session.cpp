@@ -13,8 +13,7 @@
 namespace calctest {
 
 void prepare(std::span<rt::Value> args) {
-  rt::resetRuntimeForTests();
-  kit::resetForTests();
+  rt::resetForTests();
   kit::setBackend(kit::Backend::Headless);
   calculator::prepareProcess(args);
 }

@@ -39,7 +39,7 @@ std::string show(const Value& v) {
 
 std::vector<std::string> rows(const char* name) {
   std::vector<std::string> out;
-  for (const Value& r : table(name).items) out.push_back(show(r));
+  for (const Value& r : table(name).items()) out.push_back(show(r));
   return out;
 }
 

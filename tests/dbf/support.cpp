@@ -89,7 +89,7 @@ void DbfTest::SetUp() {
   char tmpl[] = "/tmp/dbf-test-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   dir_ = tmpl;
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   dbf::registerModule();
   rt::errorBlock(rt::Value::block("{HOOK}", [this](rt::Args& a) {
     errors_.push_back(*a[1].error());
@@ -98,8 +98,7 @@ void DbfTest::SetUp() {
 }
 
 void DbfTest::TearDown() {
-  dbf::closeAll();
-  dbf::selectArea(1);
+  rt::resetForTests();
   std::filesystem::remove_all(dir_);
 }
 

@@ -17,7 +17,7 @@ Value num(int64_t n) { return Value::integer(n); }
 class EsMap : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::resetRuntimeForTests();
+    rt::resetForTests();
     errorsys::registerModule();
     for (const char* t : {"ZQ_RESISTANCES", "ZQ_ESRES", "ZQ_ESGOAL", "ZQ_ESSTEP"})
       rt::declarePublic(t) = rt::makeList({});
@@ -96,7 +96,7 @@ TEST_F(EsMap, FormsOfTheMap) {
 }
 
 TEST_F(EsMap, MissingTablesMapNothing) {
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   errorsys::registerModule();
   EXPECT_EQ(rt::call("ZQ_ESMAP", {"RUZSLC1", num(203)}).text(), "");
 }

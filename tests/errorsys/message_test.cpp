@@ -36,7 +36,7 @@ TEST(ErrorMessage, PiecesInOrder) {
       {"neither file nor operation", Value::integer(2), "BASE", Value::integer(1), "d", nil, "  ",
        "Error BASE/1  d"},
   };
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   errorsys::registerModule();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

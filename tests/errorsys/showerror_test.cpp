@@ -57,7 +57,7 @@ class ShowError : public ::testing::Test {
   void SetUp() override {
     recordPath = dir / "calls.txt";
     rt::fclose(rt::fcreate(recordPath));
-    rt::resetRuntimeForTests();
+    rt::resetForTests();
     rt::registerModule("PLATFORM", {{"RELEASEHOTKEY", releaseHotKey},
                                     {"_ERASEFONTDEF", eraseFontDef},
                                     {"DBCLOSEALL", dbCloseAll},

@@ -8,9 +8,8 @@ namespace errorsys_test {
 
 void startProcess(std::initializer_list<rt::ProcDef> mainProcs, const std::string& logPath,
                   const std::string& boxLogPath) {
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   kit::setBackend(kit::Backend::Headless);
-  kit::resetForTests();
   rt::registerModule("MAIN", mainProcs);
   kit::registerModule();
   errorsys::registerModule();

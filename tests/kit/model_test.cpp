@@ -324,11 +324,11 @@ TEST_F(Model, ReleasingTheMainWindowFreesHotKeysAndFontsClosesTablesAndEndsWithZ
   l.at(4).list().push(N(55));
   l.at(5).list().push(N(4));
   l.at(6).list().push(N(9));
-  rt::registerProcedure("RELEASEHOTKEY", [](rt::Args& a) -> Value {
+  rt::standIn("RELEASEHOTKEY", [](rt::Args& a) -> Value {
     record("RELEASEHOTKEY " + std::to_string(a[1].asInt()) + " " + std::to_string(a[2].asInt()));
     return {};
   });
-  rt::registerProcedure("_ERASEFONTDEF", [](rt::Args& a) -> Value {
+  rt::standIn("_ERASEFONTDEF", [](rt::Args& a) -> Value {
     record("_ERASEFONTDEF " + std::to_string(a[1].asInt()));
     return {};
   });
@@ -349,7 +349,7 @@ TEST_F(Model, ReleasingAnotherWindowKeepsTheDefaultFont) {
 }
 
 TEST_F(Model, CloseBoxOfTheMainWindowEndsTooEvenWithoutTheTableLayer) {
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   kit::registerModule();
   registerAbove(false);
   activate([] { EXPECT_EXIT(kit::headless::closeBox("win1"), ::testing::ExitedWithCode(0), ""); });

@@ -34,32 +34,30 @@ std::string shown(const Value& v) {
   return std::string(1, v.typeLetter());
 }
 
-Value setErrorLogFile(rt::Args& a) {
-  record("_SETERRORLOGFILE[" + shown(a[1]) + "]");
-  if (Value* s = rt::findPublic("_KIT_SYSDATA")) s->list().at(1) = Value("/logs/ErrorLog.htm");
-  return {};
-}
-Value htmlErrorLog(rt::Args&) {
-  record("HTML_ERRORLOG");
-  return N(7);
-}
-Value htmlLineText(rt::Args& a) {
-  record("HTML_LINETEXT " + shown(a[1]) + " " + shown(a[2]));
-  return {};
-}
-Value htmlLine(rt::Args& a) {
-  record("HTML_LINE " + shown(a[1]));
-  return {};
-}
-Value htmlEnd(rt::Args& a) {
-  record("HTML_END " + shown(a[1]));
-  return {};
-}
-Value showError(rt::Args& a) {
-  record("SHOWERROR " + shown(a[1]) + " " + shown(a[2]));
-  rt::call("EXITPROCESS", {N(0)});
-  return {};
-}
+// The error reporter the kit sees: each call recorded, as the reporter's
+// procedures are named.
+const kit::ErrorReporter kReporter = {
+    .setLogFile =
+        [](std::string_view path) {
+          record("_SETERRORLOGFILE[" + std::string(path) + "]");
+          if (Value* s = rt::findPublic(kit::kSysData)) s->list().at(kit::sysdata::kLogPath) = Value("/logs/ErrorLog.htm");
+        },
+    .openLog =
+        [] {
+          record("HTML_ERRORLOG");
+          return 7;
+        },
+    .logLine = [](int log, std::string_view text) { record("HTML_LINETEXT " + std::to_string(log) + " " + std::string(text)); },
+    .logRule = [](int log) { record("HTML_LINE " + std::to_string(log)); },
+    .closeLog = [](int log) { record("HTML_END " + std::to_string(log)); },
+    .showError =
+        [](const std::string& report) {
+          record("SHOWERROR " + report + " U");
+          rt::call("EXITPROCESS", {N(0)});
+          std::abort();
+        },
+};
+
 Value dbCloseAllProc(rt::Args&) {
   record("DBCLOSEALL");
   return {};
@@ -77,14 +75,8 @@ Value handler(rt::Args& a) {
 }  // namespace
 
 void registerAbove(bool dbCloseAll) {
-  rt::registerModule("ABOVE", {{"RUNWIN", runWin},
-                               {"_SETERRORLOGFILE", setErrorLogFile},
-                               {"HTML_ERRORLOG", htmlErrorLog},
-                               {"HTML_LINETEXT", htmlLineText},
-                               {"HTML_LINE", htmlLine},
-                               {"HTML_END", htmlEnd},
-                               {"SHOWERROR", showError},
-                               {"HANDLER", handler}});
+  rt::registerModule("ABOVE", {{"RUNWIN", runWin}, {"HANDLER", handler}});
+  kit::setErrorReporter(&kReporter);
   if (dbCloseAll) rt::registerProcedure("DBCLOSEALL", dbCloseAllProc);
 }
 
@@ -135,8 +127,7 @@ Value runWin(rt::Args& a) {
 }
 
 void KitTest::SetUp() {
-  rt::resetRuntimeForTests();
-  kit::resetForTests();
+  rt::resetForTests();
   kit::setBackend(kit::Backend::Headless);
   // A death test's child started again (threadsafe style) works in its
   // parent's folder, which it finds through the parent's process id.
@@ -153,8 +144,7 @@ void KitTest::SetUp() {
 }
 
 void KitTest::TearDown() {
-  kit::resetForTests();
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   std::filesystem::remove_all(dir);
 }
 

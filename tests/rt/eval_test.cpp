@@ -10,13 +10,13 @@ namespace {
 // `zeroAnswer` (0 as the process's own handler gives), anything else `answer`.
 struct Eval : ::testing::Test {
   void SetUp() override {
-    rt::resetRuntimeForTests();
+    rt::resetForTests();
     rt::errorBlock(rt::Value::block("{HOOK}", [this](rt::Args& a) {
       errors.push_back(*a[1].error());
       return errors.back().genCode.asInt() == rt::kErrZeroDiv ? zeroAnswer : answer;
     }));
   }
-  void TearDown() override { rt::resetRuntimeForTests(); }
+  void TearDown() override { rt::resetForTests(); }
 
   std::string shown(std::string_view text) {
     const rt::Value v = rt::eval(text);

@@ -9,8 +9,8 @@
 namespace {
 
 struct Numbers : ::testing::Test {
-  void SetUp() override { rt::resetRuntimeForTests(); }
-  void TearDown() override { rt::resetRuntimeForTests(); }
+  void SetUp() override { rt::resetForTests(); }
+  void TearDown() override { rt::resetForTests(); }
 };
 
 // The expected text is `shown` right-aligned in `len` characters.

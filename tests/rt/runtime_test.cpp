@@ -6,8 +6,8 @@
 namespace {
 
 struct Runtime : ::testing::Test {
-  void SetUp() override { rt::resetRuntimeForTests(); }
-  void TearDown() override { rt::resetRuntimeForTests(); }
+  void SetUp() override { rt::resetForTests(); }
+  void TearDown() override { rt::resetForTests(); }
 };
 
 // Procedures used by the tests communicate through these.

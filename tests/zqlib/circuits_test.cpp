@@ -3,20 +3,20 @@
 #include <vector>
 
 #include "support.h"
-#include "zqlib/core/state.h"
+#include "zqlib/messaging/records.h"
 
 namespace zqtest {
 namespace {
 
 std::vector<std::string> fieldsOf(const rt::Value& rec) {
   std::vector<std::string> f;
-  for (const rt::Value& v : rec.list().items) f.push_back(describe(v));
+  for (const rt::Value& v : rec.list().items()) f.push_back(describe(v));
   return f;
 }
 
 std::vector<std::vector<std::string>> rowsOf(std::string_view table) {
   std::vector<std::vector<std::string>> rows;
-  for (const rt::Value& rec : tableOf(table).items) rows.push_back(fieldsOf(rec));
+  for (const rt::Value& rec : tableOf(table).items()) rows.push_back(fieldsOf(rec));
   return rows;
 }
 
@@ -31,8 +31,8 @@ class CircuitsTest : public ZqTest {
   // What ZQ_NEWVETO does for the active server.
   static void newVeto(const char* name) {
     zqlib::Server s = *zqlib::activeServer();
-    const int64_t id = s.next(zqlib::Counter::Vetos);
-    tableOf("ZQ_VETOS").push(zqlib::Veto::make(var("ZQ_AS"), id, name));
+    const int64_t id = s.next(zqlib::counter::kVetos);
+    tableOf("ZQ_VETOS").push(zqlib::messaging::Veto::make(var("ZQ_AS"), id, name));
   }
   static std::vector<std::string> counters(size_t server) {
     std::vector<std::string> c;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "support.h"
-#include "zqlib/core/state.h"
+#include "zqlib/firing/records.h"
 
 namespace zqtest {
 namespace {
 
 // Shuts down the server active when it is called.
 rt::Value shut(rt::Args&) {
-  zqlib::activeServer()->setShutdown(true);
+  zqlib::activeServer()->setField(zqlib::firing::kShutdown, true);
   recordedCalls().push_back({var("ZQ_AS").asInt(), {"SHUT"}, ""});
   return {};
 }
@@ -61,7 +61,7 @@ class IdleTest : public ZqTest {
       seen.push_back(std::to_string(c.active) + ":" + (c.args.empty() ? "REC" : c.args[0]));
     return seen;
   }
-  static void shutDown(int64_t server) { zqlib::serverAt(num(server))->setShutdown(true); }
+  static void shutDown(int64_t server) { zqlib::serverAt(num(server))->setField(zqlib::firing::kShutdown, true); }
 };
 
 using Calls = std::vector<std::string>;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "support.h"
-#include "zqlib/core/state.h"
+#include "zqlib/core/records.h"
 
 namespace zqtest {
 namespace {
@@ -11,7 +11,7 @@ using ServersTest = ZqTest;
 
 std::vector<std::string> fields(const rt::Value& rec) {
   std::vector<std::string> f;
-  for (const rt::Value& v : rec.list().items) f.push_back(describe(v));
+  for (const rt::Value& v : rec.list().items()) f.push_back(describe(v));
   return f;
 }
 

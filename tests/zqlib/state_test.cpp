@@ -32,7 +32,7 @@ const std::vector<std::string> kInitialMemory = {
 
 std::vector<std::string> memoryNow() {
   std::vector<std::string> slots;
-  for (const rt::Value& v : tableOf("ZQ_SYSMEM").items) slots.push_back(describe(v));
+  for (const rt::Value& v : tableOf("ZQ_SYSMEM").items()) slots.push_back(describe(v));
   return slots;
 }
 
@@ -40,16 +40,16 @@ void expectInitialState() {
   ASSERT_EQ(kInitialVariables.size(), 33u);
   for (const auto& [name, initial] : kInitialVariables) EXPECT_EQ(describe(var(name)), initial) << name;
   EXPECT_EQ(memoryNow(), kInitialMemory);
-  for (const rt::Value& event : tableOf("ZQ_ZQSYS").items) EXPECT_EQ(describe(event), "A0");
+  for (const rt::Value& event : tableOf("ZQ_ZQSYS").items()) EXPECT_EQ(describe(event), "A0");
 }
 
 TEST_F(StateTest, OnCreatesTheVariablesWithTheirInitialValues) { expectInitialState(); }
 
 TEST_F(StateTest, EveryListOfTheStateIsItsOwn) {
   std::vector<const rt::Value*> lists;
-  for (const rt::Value& v : tableOf("ZQ_SYSMEM").items)
+  for (const rt::Value& v : tableOf("ZQ_SYSMEM").items())
     if (v.isList()) lists.push_back(&v);
-  for (const rt::Value& v : tableOf("ZQ_ZQSYS").items) lists.push_back(&v);
+  for (const rt::Value& v : tableOf("ZQ_ZQSYS").items()) lists.push_back(&v);
   ASSERT_EQ(lists.size(), 8u + 23u);
   for (size_t i = 0; i < lists.size(); ++i)
     for (size_t j = i + 1; j < lists.size(); ++j) EXPECT_FALSE(lists[i]->same(*lists[j])) << i << " " << j;

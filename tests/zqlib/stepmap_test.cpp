@@ -32,7 +32,7 @@ TEST_F(StepMapTest, EachRegistrationReturnsThePositionOfItsRow) {
       EXPECT_EQ(describe(result), describe(num(static_cast<int64_t>(before + n)))) << c.proc;
     }
     std::vector<std::string> row;
-    for (const rt::Value& v : tableOf(c.table).at(before + 1).list().items) row.push_back(describe(v));
+    for (const rt::Value& v : tableOf(c.table).at(before + 1).list().items()) row.push_back(describe(v));
     EXPECT_EQ(row, c.row) << c.proc;
   }
 }

@@ -142,7 +142,7 @@ LockHolder::~LockHolder() {
 }
 
 void ZqTest::SetUp() {
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
   recordedCalls().clear();
   rt::registerModule("TEST", {{"REC", rec}});
   zqlib::registerModule();
@@ -159,9 +159,7 @@ void ZqTest::SetUp() {
 }
 
 void ZqTest::TearDown() {
-  dbf::closeAll();
-  rt::setConsole(nullptr);
-  rt::resetRuntimeForTests();
+  rt::resetForTests();
 }
 
 rt::Value& var(std::string_view name) {

@@ -1,55 +1,49 @@
+// Resistance bindings and the call by address.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dbf/dbf.h"
 #include "rt/rt.h"
-#include "zqlib/core/state.h"
-#include "zqlib/procs.h"
+#include "zqlib/core/records.h"
+#include "zqlib/firing/records.h"
 
-namespace zqlib::proc {
-
+namespace zqlib {
 namespace {
 
 // While the firing loop polls the message queue, handlers run on the work
 // area and record the application had before the poll.
 void restoreWorkArea() {
-  if (!mem(Slot::Polling).isTrue()) return;
-  const rt::Value alias = mem(Slot::PollAlias);
+  if (!mem(firing::kPolling).isTrue()) return;
+  const rt::Value alias = mem(firing::kPollAlias);
   if (rt::isEmpty(alias) || !alias.isText()) return;
-  const rt::Value record = mem(Slot::PollRecord);
+  const rt::Value record = mem(firing::kPollRecord);
   // Moving the record of some other area would be worse than not moving.
   if (dbf::selectAlias(alias.text()) && record.isNumber()) dbf::goTo(record.asInt());
 }
-
-constexpr unsigned char upperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
 // Addresses share their "Circuits\circuit\branch\" heads, so comparing from
 // the end finds a difference sooner.
 inline bool sameAddress(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = a.size(); i-- > 0;)
-    if (upperAscii(static_cast<unsigned char>(a[i])) != upperAscii(static_cast<unsigned char>(b[i])))
-      return false;
+    if (rt::upperAscii(a[i]) != rt::upperAscii(b[i])) return false;
   return true;
 }
 
-// The active server's first binding whose address matches. This loop runs
-// over every binding on each call, so it reads the fields by position once
-// their count is known.
+// The active server's first binding whose address matches.
 template <class Match>
 std::optional<Binding> findBinding(Match matches) {
   const rt::Value& server = activeNumber();
-  for (rt::Value& rec : table(pub::kResistances).items) {
-    if (!rec.isList()) continue;
-    const std::vector<rt::Value>& f = rec.list().items;
-    if (f.size() < 3 || !sameNumber(f[0], server) || !f[2].isText()) continue;
-    if (matches(f[2].text())) return Binding(rec.list());
+  for (const rt::Value& rec : table(pub::kResistances)) {
+    const rt::List* b = checkRecord(rec, Binding::kFields, Binding::kTable);
+    if (!b) return std::nullopt;
+    const rt::Value& address = b->at(Binding::kAddress);
+    if (!sameNumber(b->at(Binding::kServer), server) || !address.isText()) continue;
+    if (matches(address.text())) return Binding(rec.listPtr());
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 rt::Value ZQ_NEWR(rt::Args& args) {
   const rt::Value callText = args[1], address = args[2];
@@ -85,4 +79,14 @@ rt::Value ZQ_CALLR(rt::Args& args) {
   return rt::evalCached(callText);
 }
 
-}  // namespace zqlib::proc
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_NEWR", ZQ_NEWR},
+    {"ZQ_GRFUNC", ZQ_GRFUNC},
+    {"ZQ_CALLR", ZQ_CALLR},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kBindingProcs = kProcs;
+
+}  // namespace zqlib

@@ -1,9 +1,13 @@
-#include "zqlib/core/state.h"
-#include "zqlib/procs.h"
+// Circuits, branches and branch resistances, and the veto fill of the same
+// builders.
+#include "zqlib/core/records.h"
+#include "zqlib/messaging/records.h"
 
-namespace zqlib::proc {
-
+namespace zqlib {
 namespace {
+
+using messaging::Veto;
+
 constexpr int kWiring = 2;     // ZQ_FLAG3: circuits, branches and resistances are defined
 constexpr int kVetoFill = 3;   // ZQ_FLAG3: the builders fill in the latest veto's target
 
@@ -13,17 +17,16 @@ int wiringMode() {
   return 0;
 }
 
-std::optional<Veto> latestVeto() { return latest<Veto>(pub::kVetos, Counter::Vetos); }
-std::optional<Circuit> latestCircuit() { return latest<Circuit>(pub::kCircuits, Counter::Circuits); }
-std::optional<Branch> latestBranch() { return latest<Branch>(pub::kBranches, Counter::Branches); }
-}  // namespace
+std::optional<Veto> latestVeto() { return latest<Veto>(counter::kVetos); }
+std::optional<Circuit> latestCircuit() { return latest<Circuit>(counter::kCircuits); }
+std::optional<Branch> latestBranch() { return latest<Branch>(counter::kBranches); }
 
 rt::Value ZQ_NEWCIRCUIT(rt::Args& args) {
   const rt::Value name = args[1];
   switch (wiringMode()) {
     case kWiring:
       if (std::optional<Server> s = activeServer()) {
-        const int64_t id = s->next(Counter::Circuits);
+        const int64_t id = s->next(counter::kCircuits);
         append(pub::kCircuits, Circuit::make(activeNumber(), id, name));
         report(" Creating New CIRCUIT...", {{" CIRCUIT NAME       : ", name},
                                             {" CIRCUIT ID         : ", rt::Value::integer(id)}});
@@ -59,8 +62,8 @@ rt::Value ZQ_NEWBRANCH(rt::Args& args) {
   switch (wiringMode()) {
     case kWiring:
       if (std::optional<Server> s = activeServer()) {
-        const int64_t id = s->next(Counter::Branches);
-        append(pub::kBranches, Branch::make(activeNumber(), s->counter(Counter::Circuits), id, name));
+        const int64_t id = s->next(counter::kBranches);
+        append(pub::kBranches, Branch::make(activeNumber(), s->counter(counter::kCircuits), id, name));
         report(" Creating New BRANCH...", {{" BRANCH NAME       : ", name},
                                            {" BRANCH ID         : ", rt::Value::integer(id)}});
       }
@@ -89,10 +92,10 @@ rt::Value ZQ_NRESIS(rt::Args& args) {
   switch (wiringMode()) {
     case kWiring:
       if (std::optional<Server> s = activeServer()) {
-        const int64_t id = s->next(Counter::BranchResistances);
+        const int64_t id = s->next(counter::kBranchResistances);
         append(pub::kBranchResistances,
-               BranchResistance::make(activeNumber(), s->counter(Counter::Circuits),
-                                      s->counter(Counter::Branches), id, name));
+               BranchResistance::make(activeNumber(), s->counter(counter::kCircuits),
+                                      s->counter(counter::kBranches), id, name));
         report(" Creating New RESISTANCE...", {{" RESISTANCE NAME       : ", name},
                                                {" RESISTANCE ID         : ", rt::Value::integer(id)}});
       }
@@ -104,4 +107,14 @@ rt::Value ZQ_NRESIS(rt::Args& args) {
   return {};
 }
 
-}  // namespace zqlib::proc
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_NEWCIRCUIT", ZQ_NEWCIRCUIT}, {"ZQ_MRESIS", ZQ_MRESIS}, {"ZQ_MSWITCH", ZQ_MSWITCH},
+    {"ZQ_NEWBRANCH", ZQ_NEWBRANCH},   {"ZQ_BPATO", ZQ_BPATO},   {"ZQ_BSWITCH", ZQ_BSWITCH},
+    {"ZQ_NRESIS", ZQ_NRESIS},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kCircuitProcs = kProcs;
+
+}  // namespace zqlib

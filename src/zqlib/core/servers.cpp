@@ -1,60 +1,74 @@
 #include "rt/rt.h"
-#include "zqlib/core/state.h"
+#include "zqlib/core/records.h"
 #include "zqlib/messaging/transport.h"
-#include "zqlib/procs.h"
+#include "zqlib/names.h"
 
-namespace zqlib::proc {
-
+namespace zqlib {
 namespace {
+
+using namespace counter;
+using messaging::appendSharedRow;
+using messaging::transportIs2;
+
 void reportServer(const Server& s) {
-  auto n = [&s](Counter c) -> const rt::Value& { return s.counterValue(c); };
+  auto n = [&s](int c) -> const rt::Value& { return s.counterValue(c); };
   report(" Creating New Server...",
          {{" SERVER NAME                : ", s.name()},
           {" SERVER TYPE                : ", s.type()},
           {" SERVER EIGENVALUE          : ", s.eigenvalue()},
-          {" ATOMS NUMBER               : ", n(Counter::Atoms)},
-          {" SHELLS NUMBER              : ", n(Counter::Shells)},
-          {" SUBSHELLS NUMBER           : ", n(Counter::Subshells)},
-          {" ELECTRONS NUMBER           : ", n(Counter::Electrons)},
-          {" VESSELS NUMBER             : ", n(Counter::Vessels)},
-          {" REACTIONS NUMBER           : ", n(Counter::Reactions)},
-          {" CIRCUITS NUMBER            : ", n(Counter::Circuits)},
-          {" BRANCHES NUMBER            : ", n(Counter::Branches)},
-          {" RESISTANCES NUMBER         : ", n(Counter::BranchResistances)},
-          {" VETOS NUMBER               : ", n(Counter::Vetos)},
-          {" CHANNELS NUMBER            : ", n(Counter::Channels)},
-          {" CONNECTIONS NUMBER         : ", n(Counter::Connections)}});
+          {" ATOMS NUMBER               : ", n(kAtoms)},
+          {" SHELLS NUMBER              : ", n(kShells)},
+          {" SUBSHELLS NUMBER           : ", n(kSubshells)},
+          {" ELECTRONS NUMBER           : ", n(kElectrons)},
+          {" VESSELS NUMBER             : ", n(kVessels)},
+          {" REACTIONS NUMBER           : ", n(kReactions)},
+          {" CIRCUITS NUMBER            : ", n(kCircuits)},
+          {" BRANCHES NUMBER            : ", n(kBranches)},
+          {" RESISTANCES NUMBER         : ", n(kBranchResistances)},
+          {" VETOS NUMBER               : ", n(kVetos)},
+          {" CHANNELS NUMBER            : ", n(kChannels)},
+          {" CONNECTIONS NUMBER         : ", n(kConnections)}});
 }
 
-rt::Value counterOfActive(Counter c) {
+rt::Value counterOfActive(int c) {
   std::optional<Server> s = activeServer();
   return s ? s->counterValue(c) : rt::Value();
 }
-}  // namespace
 
 rt::Value ZQ_NEWSERVER(rt::Args& args) {
   const rt::Value name = args[1], type = args[2], eigenvalue = args[3];
   publicVar(pub::kActive) = rt::Value::integer(append(pub::kServers, Server::make(name, type, eigenvalue)));
   if (transportIs2()) {
-    rt::call("ZQ_OVFILE", {rt::Value("ZQ1.DBF")});
+    rt::call(name::kOvFile, {rt::Value("ZQ1.DBF")});
     appendSharedRow({{"ZQ_F1", name}, {"ZQ_F2", type}, {"ZQ_F3", eigenvalue}});
-    rt::call("ZQ_CVFILE");
+    rt::call(name::kCvFile);
   }
   if (std::optional<Server> s = activeServer()) reportServer(*s);
   return {};
 }
 
-rt::Value ZQ_AC(rt::Args&) { return counterOfActive(Counter::Atoms); }
-rt::Value ZQ_SC(rt::Args&) { return counterOfActive(Counter::Shells); }
-rt::Value ZQ_SSC(rt::Args&) { return counterOfActive(Counter::Subshells); }
-rt::Value ZQ_EC(rt::Args&) { return counterOfActive(Counter::Electrons); }
-rt::Value ZQ_VC(rt::Args&) { return counterOfActive(Counter::Vessels); }
-rt::Value ZQ_RC(rt::Args&) { return counterOfActive(Counter::Reactions); }
-rt::Value ZQ_CC(rt::Args&) { return counterOfActive(Counter::Circuits); }
-rt::Value ZQ_BC(rt::Args&) { return counterOfActive(Counter::Branches); }
-rt::Value ZQ_RESC(rt::Args&) { return counterOfActive(Counter::BranchResistances); }
-rt::Value ZQ_VETOSC(rt::Args&) { return counterOfActive(Counter::Vetos); }
-rt::Value ZQ_CHC(rt::Args&) { return counterOfActive(Counter::Channels); }
-rt::Value ZQ_CONC(rt::Args&) { return counterOfActive(Counter::Connections); }
+rt::Value ZQ_AC(rt::Args&) { return counterOfActive(kAtoms); }
+rt::Value ZQ_SC(rt::Args&) { return counterOfActive(kShells); }
+rt::Value ZQ_SSC(rt::Args&) { return counterOfActive(kSubshells); }
+rt::Value ZQ_EC(rt::Args&) { return counterOfActive(kElectrons); }
+rt::Value ZQ_VC(rt::Args&) { return counterOfActive(kVessels); }
+rt::Value ZQ_RC(rt::Args&) { return counterOfActive(kReactions); }
+rt::Value ZQ_CC(rt::Args&) { return counterOfActive(kCircuits); }
+rt::Value ZQ_BC(rt::Args&) { return counterOfActive(kBranches); }
+rt::Value ZQ_RESC(rt::Args&) { return counterOfActive(kBranchResistances); }
+rt::Value ZQ_VETOSC(rt::Args&) { return counterOfActive(kVetos); }
+rt::Value ZQ_CHC(rt::Args&) { return counterOfActive(kChannels); }
+rt::Value ZQ_CONC(rt::Args&) { return counterOfActive(kConnections); }
 
-}  // namespace zqlib::proc
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_NEWSERVER", ZQ_NEWSERVER},
+    {"ZQ_AC", ZQ_AC}, {"ZQ_SC", ZQ_SC}, {"ZQ_SSC", ZQ_SSC}, {"ZQ_EC", ZQ_EC},
+    {"ZQ_VC", ZQ_VC}, {"ZQ_RC", ZQ_RC}, {"ZQ_CC", ZQ_CC}, {"ZQ_BC", ZQ_BC},
+    {"ZQ_RESC", ZQ_RESC}, {"ZQ_VETOSC", ZQ_VETOSC}, {"ZQ_CHC", ZQ_CHC}, {"ZQ_CONC", ZQ_CONC},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kServerProcs = kProcs;
+
+}  // namespace zqlib

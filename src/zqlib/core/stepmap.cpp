@@ -1,7 +1,8 @@
-#include "zqlib/core/state.h"
-#include "zqlib/procs.h"
+// Step-map registration.
+#include "zqlib/core/records.h"
 
-namespace zqlib::proc {
+namespace zqlib {
+namespace {
 
 // The map is registered once at start; rows are stored as given, unchecked,
 // and the result is the new row's position.
@@ -18,4 +19,14 @@ rt::Value ZQ_ESASTEP(rt::Args& args) {
   return rt::Value::integer(append(pub::kSteps, rt::makeList({args[1], args[2], args[3], args[4]})));
 }
 
-}  // namespace zqlib::proc
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_ESARES", ZQ_ESARES},
+    {"ZQ_ESAGOAL", ZQ_ESAGOAL},
+    {"ZQ_ESASTEP", ZQ_ESASTEP},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kStepMapProcs = kProcs;
+
+}  // namespace zqlib

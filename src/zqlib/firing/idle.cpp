@@ -1,10 +1,12 @@
+// The idle list: resistances called between the firing loop's steps.
 #include <chrono>
 
 #include "rt/rt.h"
-#include "zqlib/core/state.h"
-#include "zqlib/procs.h"
+#include "zqlib/firing/records.h"
+#include "zqlib/names.h"
 
-namespace zqlib::proc {
+namespace zqlib::firing {
+namespace {
 
 rt::Value ZQ_ADDRES(rt::Args& args) {
   append(pub::kIdle, IdleEntry::make(activeNumber(), args[1]));
@@ -20,13 +22,12 @@ rt::Value ZQ_DOEVENTS(rt::Args&) {
     std::optional<Server> active = activeServer();
     // A shut-down server leaves ZQ_AS where it is, so every later entry
     // would meet the same flag: the sweep ends here.
-    if (active && active->shutdown()) break;
-    rt::Value& rec = table(pub::kIdle).at(i);
-    if (!rec.isList() || rec.list().size() < 2) continue;
-    const IdleEntry entry(rec.list());
-    const rt::Value address = entry.address();
-    publicVar(pub::kActive) = entry.server();
-    rt::call("ZQ_CALLR", {address});
+    if (active && shutdown(*active)) break;
+    std::optional<IdleEntry> entry = viewOf<IdleEntry>(std::as_const(table(pub::kIdle)).at(i));
+    if (!entry) break;
+    const rt::Value address = entry->address();
+    publicVar(pub::kActive) = entry->server();
+    rt::call(name::kCallR, {address});
   }
   publicVar(pub::kActive) = saved;
   return {};
@@ -38,7 +39,7 @@ rt::Value ZQ_SLEEPT(rt::Args& args) {
   const double seconds = rt::val(args.text(1, "ZQ_SLEEPT")).asDouble();
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds)
-    rt::call("ZQ_DOEVENTS");
+    rt::call(name::kDoEvents);
   return {};
 }
 
@@ -47,4 +48,14 @@ rt::Value ZQ_REPSTART(rt::Args&) { return {}; }
 rt::Value ZQ_REPEND(rt::Args&) { return {}; }
 rt::Value ZQ_SIC(rt::Args&) { return {}; }
 
-}  // namespace zqlib::proc
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_ADDRES", ZQ_ADDRES},     {"ZQ_DOEVENTS", ZQ_DOEVENTS}, {"ZQ_SLEEPT", ZQ_SLEEPT},
+    {"ZQ_MEFIREON", ZQ_MEFIREON}, {"ZQ_REPSTART", ZQ_REPSTART}, {"ZQ_REPEND", ZQ_REPEND},
+    {"ZQ_SIC", ZQ_SIC},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kIdleProcs = kProcs;
+
+}  // namespace zqlib::firing

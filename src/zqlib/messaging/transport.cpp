@@ -4,12 +4,12 @@
 
 #include "dbf/dbf.h"
 #include "rt/rt.h"
-#include "zqlib/core/state.h"
-#include "zqlib/procs.h"
+#include "zqlib/messaging/records.h"
+#include "zqlib/names.h"
 
-namespace zqlib {
+namespace zqlib::messaging {
 
-bool transportIs2() { return sameNumber(mem(Slot::TransportLevel), rt::Value::integer(2)); }
+bool transportIs2() { return sameNumber(mem(kTransportLevel), rt::Value::integer(2)); }
 
 bool appendSharedRow(std::initializer_list<FieldValue> fields) {
   if (!dbf::fileLock()) {
@@ -26,54 +26,62 @@ bool appendSharedRow(std::initializer_list<FieldValue> fields) {
   return appended;
 }
 
-namespace proc {
+namespace {
 
 rt::Value ZQ_SVSL(rt::Args& args) {
   const rt::Number level = rt::val(args.text(1, "ZQ_SVSL"));
-  mem(Slot::TransportLevel) = rt::Value(level);
+  mem(kTransportLevel) = rt::Value(level);
   if (level.asDouble() == 3) {
-    mem(Slot::TransportLevel) = rt::Value::integer(2);
-    mem(Slot::Level3) = true;
-    rt::call("ZQ_L3STARTUP");
+    mem(kTransportLevel) = rt::Value::integer(2);
+    mem(kLevel3) = true;
+    rt::call(name::kL3Startup);
   }
   return {};
 }
 
-rt::Value ZQ_GVSL(rt::Args&) { return mem(Slot::TransportLevel); }
+rt::Value ZQ_GVSL(rt::Args&) { return mem(kTransportLevel); }
 
 rt::Value ZQ_SVSP(rt::Args& args) {
-  mem(Slot::SharedPath) = args[1];
+  mem(kSharedPath) = args[1];
   return {};
 }
 
-rt::Value ZQ_GVSP(rt::Args&) { return mem(Slot::SharedPath); }
+rt::Value ZQ_GVSP(rt::Args&) { return mem(kSharedPath); }
 
 // Only one shared table is ever open: asking for any file while one is open
 // selects the open one.
 rt::Value ZQ_OVFILE(rt::Args& args) {
-  if (mem(Slot::SharedOpen).isTrue()) {
-    const rt::Value alias = mem(Slot::SharedAlias);
+  if (mem(kSharedOpen).isTrue()) {
+    const rt::Value alias = mem(kSharedAlias);
     if (alias.isText()) dbf::selectAlias(alias.text());
     return {};
   }
-  mem(Slot::SharedOpen) = true;
-  const rt::Value folder = mem(Slot::SharedPath);
+  mem(kSharedOpen) = true;
+  const rt::Value folder = mem(kSharedPath);
   const std::string path = folder.textOrEmpty() + "/" + args.text(1, "ZQ_OVFILE");
   dbf::useArea(path, true);
-  mem(Slot::SharedAlias) = rt::Value(dbf::alias());
+  mem(kSharedAlias) = rt::Value(dbf::alias());
   return {};
 }
 
 rt::Value ZQ_CVFILE(rt::Args&) {
-  if (!mem(Slot::SharedOpen).isTrue()) return {};
-  const rt::Value alias = mem(Slot::SharedAlias);
-  mem(Slot::SharedOpen) = false;
-  mem(Slot::SharedAlias) = "";
+  if (!mem(kSharedOpen).isTrue()) return {};
+  const rt::Value alias = mem(kSharedAlias);
+  mem(kSharedOpen) = false;
+  mem(kSharedAlias) = "";
   // An open that failed left no alias; closing whatever area is current
   // instead could close the application's own table.
   if (alias.isText() && !alias.text().empty() && dbf::selectAlias(alias.text())) dbf::closeArea();
   return {};
 }
 
-}  // namespace proc
-}  // namespace zqlib
+constexpr rt::ProcDef kProcs[] = {
+    {"ZQ_SVSL", ZQ_SVSL},     {"ZQ_GVSL", ZQ_GVSL},     {"ZQ_SVSP", ZQ_SVSP},
+    {"ZQ_GVSP", ZQ_GVSP},     {"ZQ_OVFILE", ZQ_OVFILE}, {"ZQ_CVFILE", ZQ_CVFILE},
+};
+
+}  // namespace
+
+extern const rt::ProcTable kTransportProcs = kProcs;
+
+}  // namespace zqlib::messaging

@@ -6,7 +6,7 @@
 
 #include "rt/value.h"
 
-namespace zqlib {
+namespace zqlib::messaging {
 
 // Every procedure asks only whether the level is 2; anything else is level 1.
 bool transportIs2();
@@ -19,4 +19,4 @@ struct FieldValue {
 // A refused lock prints "Lock Process Failed" and writes nothing.
 bool appendSharedRow(std::initializer_list<FieldValue> fields);
 
-}  // namespace zqlib
+}  // namespace zqlib::messaging

@@ -1,0 +1,105 @@
+#include "zqlib/core/records.h"
+
+#include <utility>
+#include <vector>
+
+#include "zqlib/firing/records.h"
+#include "zqlib/messaging/records.h"
+#include "zqlib/objects/records.h"
+
+namespace zqlib {
+
+const rt::List* checkRecord(const rt::Value& v, size_t fields, std::string_view table) {
+  if (v.isList() && v.list().size() >= fields) return &v.list();
+  raiseDamaged(table);
+  return nullptr;
+}
+
+namespace {
+const rt::Value kZero = rt::Value::integer(0);
+}
+
+rt::Value Server::make(const rt::Value& name, const rt::Value& type, const rt::Value& eigenvalue) {
+  std::vector<rt::Value> f(kFields, kZero);
+  auto set = [&f](int field, rt::Value v) { f[static_cast<size_t>(field) - 1] = std::move(v); };
+  set(1, name);
+  set(2, type);
+  set(3, eigenvalue);
+  // Fields 4 to 15, the counters, start at 0.
+  using namespace firing;
+  set(kShutdown, false);
+  set(kRestart, false);
+  set(kDirection, rt::Value::integer(1));
+  using namespace messaging;
+  set(kInputChannel, "");
+  set(kAccepted, false);
+  set(kReceiveVeto, "");
+  set(kSendVeto, "");
+  set(kRequestedVeto, "");
+  set(kAcceptedConnections, rt::makeList({}));
+  set(kFirstPoll, true);
+  set(kStartResistance, "");
+  using namespace objects;
+  set(kWithObjectName, "");
+  set(kMethodRuns, false);
+  set(kThisObject, "");
+  return rt::makeList(std::move(f));
+}
+
+int64_t Server::counter(int field) const {
+  const rt::Value& v = counterValue(field);
+  return v.isNumber() ? v.asInt() : 0;
+}
+
+int64_t Server::next(int field) const {
+  const int64_t id = counter(field) + 1;
+  put(field, rt::Value::integer(id));
+  return id;
+}
+
+std::optional<Server> serverAt(const rt::Value& number) {
+  if (!number.isNumber()) return std::nullopt;
+  const rt::List& servers = table(pub::kServers);
+  const int64_t i = number.asInt();
+  if (i < 1 || i > static_cast<int64_t>(servers.size())) return std::nullopt;
+  return viewOf<Server>(servers.at(static_cast<size_t>(i)));
+}
+
+std::optional<Server> activeServer() { return serverAt(activeNumber()); }
+
+rt::Value Binding::make(const rt::Value& server, const rt::Value& callText, const rt::Value& address) {
+  return rt::makeList({server, callText, address});
+}
+
+rt::Value Circuit::make(const rt::Value& server, int64_t id, const rt::Value& name) {
+  return rt::makeList({server, rt::Value::integer(id), name, "", "OFF"});
+}
+
+rt::Value Branch::make(const rt::Value& server, int64_t circuitId, int64_t id, const rt::Value& name) {
+  return rt::makeList(
+      {server, rt::Value::integer(circuitId), rt::Value::integer(id), name, kZero, "OFF"});
+}
+
+rt::Value BranchResistance::make(const rt::Value& server, int64_t circuitId, int64_t branchId,
+                                 int64_t id, const rt::Value& name) {
+  return rt::makeList({server, rt::Value::integer(circuitId), rt::Value::integer(branchId),
+                       rt::Value::integer(id), name});
+}
+
+const rt::Value* latestRecord(std::string_view tableName, size_t fields, int idField, int counterField) {
+  std::optional<Server> server = activeServer();
+  if (!server) return nullptr;
+  const rt::Value id = rt::Value::integer(server->counter(counterField));
+  const rt::Value owner = activeNumber();
+  const rt::List& t = table(tableName);
+  // Ids are unique per server and kind; the latest one is usually near the end.
+  for (size_t i = t.size(); i >= 1; --i) {
+    const rt::Value& rec = t.at(i);
+    const rt::List* r = checkRecord(rec, fields, tableName);
+    if (!r) return nullptr;  // reported; the hook may have changed the table
+    if (sameNumber(r->at(1), owner) && sameNumber(r->at(static_cast<size_t>(idField)), id)) return &rec;
+  }
+  return nullptr;
+}
+
+}  // namespace zqlib

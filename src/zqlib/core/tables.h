@@ -1,0 +1,97 @@
+// The runtime's state: 33 public variables reached by name, the tables they
+// hold, SystemMemory, and the step-by-step console report.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "rt/value.h"
+
+namespace zqlib {
+
+namespace pub {
+inline constexpr std::string_view kVisible = "ZQ_VISIBLE";
+inline constexpr std::string_view kServers = "ZQ_SERVERS";
+inline constexpr std::string_view kActive = "ZQ_AS";
+inline constexpr std::string_view kFlag = "ZQ_FLAG";
+inline constexpr std::string_view kFlag2 = "ZQ_FLAG2";
+inline constexpr std::string_view kFlag3 = "ZQ_FLAG3";
+inline constexpr std::string_view kResistances = "ZQ_RESISTANCES";
+inline constexpr std::string_view kAtoms = "ZQ_ATOMS";
+inline constexpr std::string_view kShells = "ZQ_SHELLS";
+inline constexpr std::string_view kSubshells = "ZQ_SUBSHELLS";
+inline constexpr std::string_view kVars = "ZQ_VARS";
+inline constexpr std::string_view kVessels = "ZQ_VESSELS";
+inline constexpr std::string_view kVesselAtoms = "ZQ_VSATOMS";
+inline constexpr std::string_view kReactions = "ZQ_REACTIONS";
+inline constexpr std::string_view kReactionItems = "ZQ_RITEMS";
+inline constexpr std::string_view kCircuits = "ZQ_CIRCUITS";
+inline constexpr std::string_view kBranches = "ZQ_BRANCHES";
+inline constexpr std::string_view kBranchResistances = "ZQ_RES";
+inline constexpr std::string_view kVetos = "ZQ_VETOS";
+inline constexpr std::string_view kChannels = "ZQ_CHANNELS";
+inline constexpr std::string_view kConnections = "ZQ_CONNECTIONS";
+inline constexpr std::string_view kSysMem = "ZQ_SYSMEM";
+inline constexpr std::string_view kSysEvents = "ZQ_ZQSYS";
+inline constexpr std::string_view kNets = "ZQ_NETS";
+inline constexpr std::string_view kVdfs = "ZQ_VDFSA";
+inline constexpr std::string_view kAreas = "ZQ_AREAS";
+inline constexpr std::string_view kIdle = "ZQ_IDLE";
+inline constexpr std::string_view kClasses = "ZQ_CLASSES";
+inline constexpr std::string_view kObjects = "ZQ_OBJECTS";
+inline constexpr std::string_view kAccessPoints = "ZQ_SAP";
+inline constexpr std::string_view kStepResources = "ZQ_ESRES";
+inline constexpr std::string_view kStepGoals = "ZQ_ESGOAL";
+inline constexpr std::string_view kSteps = "ZQ_ESSTEP";
+}  // namespace pub
+
+// The public variable of that name (created holding false when missing).
+// Never hold the reference across a call that may run other procedures.
+rt::Value& publicVar(std::string_view name);
+
+// A table variable's list. Application code can overwrite the variable: one
+// that holds no list raises a bound error naming it (fatal through the
+// installed handler); when the hook lets it pass, the table starts empty.
+rt::List& table(std::string_view name);
+// Appends a record to a table and returns its table index.
+int64_t append(std::string_view tableName, rt::Value record);
+
+// The bound error of a damaged table or record; returns the hook's answer.
+rt::Value raiseDamaged(std::string_view tableName);
+
+// Numbers compare by value, whatever their kind; anything else is unequal.
+inline bool sameNumber(const rt::Value& a, const rt::Value& b) {
+  if (!a.isNumber() || !b.isNumber()) return false;
+  const rt::Number& x = a.number();
+  const rt::Number& y = b.number();
+  return x.isInt && y.isInt ? x.i == y.i : x.asDouble() == y.asDouble();
+}
+// Whether the public variable holds the number n.
+bool publicIs(std::string_view name, int64_t n);
+
+// ---- SystemMemory -----------------------------------------------------------
+
+// A slot of ZQ_SYSMEM, counted from 1. Each subsystem names its own slots in
+// its records header: the data model 1-19 and 45-54, the firing engine 20-22,
+// 30-39 and 42, the messaging 23-29, 40, 41, 43 and 44.
+struct Slot {
+  int n;
+};
+inline constexpr int kSlotCount = 54;
+
+// The slot's value. A ZQ_SYSMEM that is no list of 54 slots raises a bound
+// error; when the hook lets it pass, a scratch value stands in.
+rt::Value& mem(Slot slot);
+
+// ---- Console report ---------------------------------------------------------
+
+struct ReportLine {
+  std::string_view label;
+  const rt::Value& value;
+};
+// Shown only while ZQ_VISIBLE is true: a title, two empty lines, the label
+// lines, then a wait for one key.
+void report(std::string_view title, std::initializer_list<ReportLine> lines);
+
+}  // namespace zqlib

@@ -1,0 +1,40 @@
+// What the firing engine owns: its fields of ServerRecord, its slots of
+// SystemMemory, the idle list and the system-event table.
+#pragma once
+
+#include <optional>
+
+#include "zqlib/core/records.h"
+
+namespace zqlib::firing {
+
+// ServerRecord fields 16 to 20.
+enum ServerField : int { kShutdown = 16, kRestart, kDirection, kWorkingCircuit, kWorkingBranch };
+
+inline bool shutdown(const Server& s) { return s.field(kShutdown).isTrue(); }
+
+// SystemMemory slots 20 to 22, 30 to 39 and 42.
+inline constexpr Slot kFiredCircuit{20}, kFiredBranch{21}, kFiredResistance{22};
+inline constexpr Slot kEventsOn{30}, kNetType{31}, kCurrentNet{32}, kEventResult{33};
+inline constexpr Slot kStartFunction1{34}, kStartFunction2{35}, kStartFunction3{36}, kStartFunction4{37};
+// The application's work area and record, saved while the loop polls the
+// message queue (slot 42 true); ZQ_CALLR goes back to them for its handlers.
+inline constexpr Slot kPollAlias{38}, kPollRecord{39}, kPolling{42};
+
+// IdleEntry, one element of ZQ_IDLE.
+class IdleEntry : public RecordView {
+ public:
+  static constexpr size_t kFields = 2;
+  static constexpr std::string_view kTable = pub::kIdle;
+  explicit IdleEntry(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+  static rt::Value make(const rt::Value& server, const rt::Value& address) {
+    return rt::makeList({server, address});
+  }
+  const rt::Value& server() const { return get(1); }
+  const rt::Value& address() const { return get(2); }
+};
+
+// ZQ_ZQSYS: one list of handlers for each of the 23 system events.
+inline constexpr int kSystemEvents = 23;
+
+}  // namespace zqlib::firing

@@ -1,0 +1,42 @@
+// What the messaging owns: its fields of ServerRecord, its slots of
+// SystemMemory and its records.
+#pragma once
+
+#include "zqlib/core/records.h"
+
+namespace zqlib::messaging {
+
+// ServerRecord fields 21 to 32.
+enum ServerField : int {
+  kInputChannel = 21, kAccepted, kReceiveVeto, kSendVeto, kRequestKind, kRequestedVeto,
+  kQueueCursor, kConnectRow, kAcceptedConnections, kCurrentConnection, kFirstPoll, kStartResistance,
+};
+
+// SystemMemory slots 23 to 29, 40, 41, 43 and 44.
+inline constexpr Slot kSelectedConnection{23}, kTargetServers{24};
+inline constexpr Slot kPeerName{25}, kPeerType{26}, kPeerEigenvalue{27};
+inline constexpr Slot kTransportLevel{28}, kSharedPath{29};
+inline constexpr Slot kSharedOpen{40}, kSharedAlias{41};
+inline constexpr Slot kLevel3{43}, kRelayUp{44};
+
+// VetoRecord, one element of ZQ_VETOS.
+class Veto : public RecordView {
+ public:
+  static constexpr size_t kFields = 7;
+  static constexpr std::string_view kTable = pub::kVetos;
+  static constexpr int kIdField = 2;
+  explicit Veto(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+  static rt::Value make(const rt::Value& server, int64_t id, const rt::Value& name) {
+    return rt::makeList({server, rt::Value::integer(id), name, {}, {}, {}, {}});
+  }
+  const rt::Value& id() const { return get(kIdField); }
+  const rt::Value& name() const { return get(3); }
+  const rt::Value& circuitName() const { return get(5); }
+  const rt::Value& branchName() const { return get(6); }
+  const rt::Value& resistanceName() const { return get(7); }
+  void setCircuitName(const rt::Value& v) const { put(5, v); }
+  void setBranchName(const rt::Value& v) const { put(6, v); }
+  void setResistanceName(const rt::Value& v) const { put(7, v); }
+};
+
+}  // namespace zqlib::messaging

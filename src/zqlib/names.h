@@ -1,0 +1,29 @@
+// Names of the runtime library's procedures that are called by name, from
+// the library itself and from the layers above it. Every one of them is
+// registered by some source file of the library (a test checks it).
+#pragma once
+
+#include <string_view>
+
+namespace zqlib::name {
+// Runtime state, servers, bindings, circuits
+inline constexpr std::string_view kOn = "ZQ_ON";
+inline constexpr std::string_view kNewServer = "ZQ_NEWSERVER";
+inline constexpr std::string_view kNewR = "ZQ_NEWR";
+inline constexpr std::string_view kCallR = "ZQ_CALLR";
+inline constexpr std::string_view kNewCircuit = "ZQ_NEWCIRCUIT";
+inline constexpr std::string_view kNewBranch = "ZQ_NEWBRANCH";
+inline constexpr std::string_view kNResis = "ZQ_NRESIS";
+// Step map
+inline constexpr std::string_view kEsARes = "ZQ_ESARES";
+inline constexpr std::string_view kEsAGoal = "ZQ_ESAGOAL";
+inline constexpr std::string_view kEsAStep = "ZQ_ESASTEP";
+// Firing engine
+inline constexpr std::string_view kAddRes = "ZQ_ADDRES";
+inline constexpr std::string_view kDoEvents = "ZQ_DOEVENTS";
+inline constexpr std::string_view kFireOn = "ZQ_FIREON";
+// Messaging
+inline constexpr std::string_view kOvFile = "ZQ_OVFILE";
+inline constexpr std::string_view kCvFile = "ZQ_CVFILE";
+inline constexpr std::string_view kL3Startup = "ZQ_L3STARTUP";
+}  // namespace zqlib::name
