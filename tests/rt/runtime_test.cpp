@@ -1,6 +1,9 @@
 // Procedures by name, frames, variable scoping and the error hook.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "rt/rt.h"
 
 namespace {
@@ -206,6 +209,84 @@ TEST_F(Runtime, QuitUnwindsTheRunningProcedures) {
   rt::setConsole(nullptr);
   EXPECT_EQ(cap.out, "\nObject not found");
   EXPECT_EQ(rt::depth(), 0);
+}
+
+TEST_F(Runtime, ANameRegisteredTwiceIsRefusedAtStart) {
+  rt::registerModule("KIT", {{"INIT", [](rt::Args&) { return rt::Value(); }}});
+  EXPECT_EXIT(rt::registerModule("APP", {{"init", [](rt::Args&) { return rt::Value(); }}}),
+              ::testing::ExitedWithCode(1), "Procedure INIT is registered twice: by module KIT and by module APP");
+}
+
+TEST_F(Runtime, AStandInReplacesWhatANameRuns) {
+  rt::ProcFn original = [](rt::Args&) { return rt::Value("original"); };
+  rt::registerModule("T", {{"P", original}});
+  EXPECT_EQ(rt::standIn("p", [](rt::Args&) { return rt::Value("stand-in"); }), original);
+  EXPECT_EQ(rt::call("P").text(), "stand-in");
+  EXPECT_EQ(rt::standIn("NEW", original), nullptr);
+  EXPECT_EQ(rt::call("NEW").text(), "original");
+}
+
+// A C++ exception that leaves a procedure is that procedure's run-time
+// error, raised while its frame stands; the hook's answer is the call's value.
+TEST_F(Runtime, AStrayExceptionBecomesARunTimeErrorOfItsProcedure) {
+  struct Seen {
+    int code;
+    std::string description, operation, frame;
+  };
+  static std::vector<Seen> seen;
+  seen.clear();
+  rt::errorBlock(rt::Value::block("{HOOK}", [](rt::Args& a) {
+    const rt::ErrorObject& e = *a[1].error();
+    seen.push_back({static_cast<int>(e.genCode.asInt()), e.description.text(), e.operation.text(),
+                    std::string(rt::procName(1))});
+    return rt::Value("answer");
+  }));
+  rt::registerModule("T", {{"SHORT", [](rt::Args&) { return rt::List().at(3); }},
+                           {"BROKEN", [](rt::Args&) -> rt::Value { throw std::runtime_error("no way"); }},
+                           {"OUTER", [](rt::Args&) { return rt::call("SHORT"); }}});
+  EXPECT_EQ(rt::call("OUTER").text(), "answer");
+  EXPECT_EQ(rt::call("BROKEN").text(), "answer");
+  EXPECT_EQ(rt::callBlock(rt::Value::block("{BLOCK}", [](rt::Args&) { return rt::List().at(1); })).text(), "answer");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].code, rt::kErrBound);
+  EXPECT_EQ(seen[0].description, "Bound error: array access");
+  EXPECT_EQ(seen[0].operation, "SHORT");
+  EXPECT_EQ(seen[0].frame, "SHORT");
+  EXPECT_EQ(seen[1].code, rt::kErrInternal);
+  EXPECT_EQ(seen[1].description, "Internal error: no way");
+  EXPECT_EQ(seen[2].frame, "{BLOCK}");
+  EXPECT_EQ(rt::depth(), 0);
+}
+
+TEST(Lists, AWatchCountsEveryChangeOfTheListsItWatches) {
+  static const rt::Watch watch;
+  rt::Value table = rt::makeList({rt::makeList({rt::Value::integer(1)})});
+  rt::List& t = table.list();
+  rt::List& rec = t.at(1).list();
+  rt::List other;
+  watch.add(t);
+  watch.add(rec);
+  const rt::List& readOnly = t;
+  uint64_t n = watch.count();
+  EXPECT_EQ(readOnly.at(1).list().at(1).asInt(), 1);
+  EXPECT_EQ(watch.count(), n) << "reading is no change";
+  other.push(rt::Value("x"));
+  EXPECT_EQ(watch.count(), n) << "a list it does not watch";
+  const std::vector<std::function<void()>> changes = {
+      [&] { t.push(rt::Value::integer(2)); },
+      [&] { rec.set(1, rt::Value::integer(5)); },
+      [&] { rec.at(1) = rt::Value::integer(6); },
+      [&] { t.insert(1, rt::Value("front")); },
+      [&] { t.erase(1); },
+      [&] { t.edit().pop_back(); },
+      [&] { rec.clear(); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i]();
+    EXPECT_EQ(watch.count(), ++n) << "change " << i;
+  }
+  EXPECT_THROW(t.insert(5, rt::Value()), std::out_of_range);
+  EXPECT_THROW(t.erase(0), std::out_of_range);
 }
 
 TEST(ProcessEnd, ExitProcessEndsWithTheGivenCode) {
