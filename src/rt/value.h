@@ -160,7 +160,9 @@ class Value {
   const std::string& textOrEmpty() const;
   Date date() const { return std::get<Date>(v_); }
   const ListPtr& listPtr() const { return std::get<ListPtr>(v_); }
-  List& list() const { return *std::get<ListPtr>(v_); }
+  // Reading through a const value never counts as a change of the list.
+  const List& list() const { return *std::get<ListPtr>(v_); }
+  List& list() { return *std::get<ListPtr>(v_); }
   const BlockPtr& blockPtr() const { return std::get<BlockPtr>(v_); }
   const ErrorPtr& error() const { return std::get<ErrorPtr>(v_); }
 
