@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "calculator/calculator.h"
 #include "kit/kit.h"
 #include "session.h"
 
@@ -43,19 +43,36 @@ std::vector<std::string> rows(const char* name) {
   return out;
 }
 
+// Step rows as text, first and last relative line.
+struct Row {
+  std::string text;
+  int first, last;
+};
+
 // The fixture's rows: step text, first and last relative line, tab-separated.
-std::vector<std::string> fixtureSteps() {
+std::vector<Row> fixtureRows() {
   std::ifstream in(CALC_TEST_DIR "/step_rows.tsv", std::ios::binary);
-  std::vector<std::string> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string text, first, last;
-    std::getline(fields, text, '\t');
-    std::getline(fields, first, '\t');
-    std::getline(fields, last, '\t');
-    out.push_back("{\"" + std::string(kAddress) + "\", \"" + text + "\", " + first + ", " + last + "}");
+  std::vector<Row> rows;
+  for (std::string line; std::getline(in, line);) {
+    Row r{line.substr(0, line.find('\t')), 0, 0};
+    EXPECT_EQ(std::sscanf(line.substr(line.find('\t')).c_str(), "\t%d\t%d", &r.first, &r.last), 2) << line;
+    rows.push_back(r);
   }
+  return rows;
+}
+
+std::vector<Row> programRows() {
+  std::vector<Row> rows;
+  for (const calculator::StepRow& r : calculator::stepRows()) rows.push_back({r.text, r.first, r.last});
+  return rows;
+}
+
+// The fixture's rows as ZQ_ESSTEP records.
+std::vector<std::string> fixtureSteps() {
+  std::vector<std::string> out;
+  for (const Row& r : fixtureRows())
+    out.push_back("{\"" + std::string(kAddress) + "\", \"" + r.text + "\", " + std::to_string(r.first) + ", " +
+                  std::to_string(r.last) + "}");
   return out;
 }
 
@@ -120,27 +137,30 @@ INSTANTIATE_TEST_SUITE_P(Arguments, StartState,
                                          StartCase{"Several", {"--help", "7/0", "", "RUZSLC1()"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The fixture's rows themselves: 40 headings, the others covering the
-// relative lines 1 to 213 in order without gap or overlap.
-TEST(StepRowsFixture, CoverTheLinesWithoutGapOrOverlap) {
-  std::ifstream in(CALC_TEST_DIR "/step_rows.tsv", std::ios::binary);
-  std::string line;
-  int rows = 0, headings = 0, next = 1;
-  while (std::getline(in, line)) {
-    ++rows;
-    int first = 0, last = 0;
-    ASSERT_EQ(std::sscanf(line.substr(line.find('\t')).c_str(), "\t%d\t%d", &first, &last), 2) << line;
-    if (first == 0 && last == 0) {
+// 40 headings (0, 0), the others covering the relative lines 1 to 213 in
+// order without gap or overlap: both the fixture and the program's own rows.
+class StepRows : public testing::TestWithParam<std::pair<const char*, std::vector<Row> (*)()>> {};
+
+TEST_P(StepRows, CoverTheLinesWithoutGapOrOverlap) {
+  int headings = 0, next = 1;
+  const std::vector<Row> rows = GetParam().second();
+  for (const Row& r : rows) {
+    if (r.first == 0 && r.last == 0) {
       ++headings;
       continue;
     }
-    EXPECT_EQ(first, next) << line;
-    EXPECT_LE(first, last) << line;
-    next = last + 1;
+    EXPECT_EQ(r.first, next) << r.text;
+    EXPECT_LE(r.first, r.last) << r.text;
+    next = r.last + 1;
   }
-  EXPECT_EQ(rows, 160);
+  EXPECT_EQ(rows.size(), 160u);
   EXPECT_EQ(headings, 40);
   EXPECT_EQ(next, 214);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, StepRows,
+                         testing::Values(std::make_pair("Fixture", &fixtureRows),
+                                         std::make_pair("Program", &programRows)),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
