@@ -38,8 +38,8 @@ std::optional<Binding> findBinding(Match matches) {
   for (const rt::Value& rec : table(pub::kResistances)) {
     const rt::List* b = checkRecord(rec, Binding::kFields, Binding::kTable);
     if (!b) return std::nullopt;
-    const rt::Value& address = b->at(Binding::kAddress);
-    if (!sameNumber(b->at(Binding::kServer), server) || !address.isText()) continue;
+    const rt::Value& address = field(*b, Binding::kAddress);
+    if (!sameNumber(field(*b, Binding::kServer), server) || !address.isText()) continue;
     if (matches(address.text())) return Binding(rec.listPtr());
   }
   return std::nullopt;

@@ -9,8 +9,7 @@
 
 namespace zqlib {
 
-const rt::List* checkRecord(const rt::Value& v, size_t fields, std::string_view table) {
-  if (v.isList() && v.list().size() >= fields) return &v.list();
+const rt::List* damagedRecord(std::string_view table) {
   raiseDamaged(table);
   return nullptr;
 }
@@ -97,7 +96,7 @@ const rt::Value* latestRecord(std::string_view tableName, size_t fields, int idF
     const rt::Value& rec = t.at(i);
     const rt::List* r = checkRecord(rec, fields, tableName);
     if (!r) return nullptr;  // reported; the hook may have changed the table
-    if (sameNumber(r->at(1), owner) && sameNumber(r->at(static_cast<size_t>(idField)), id)) return &rec;
+    if (sameNumber(field(*r, 1), owner) && sameNumber(field(*r, idField), id)) return &rec;
   }
   return nullptr;
 }

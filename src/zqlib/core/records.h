@@ -37,8 +37,18 @@ class RecordView {
 
 // The record's list when `v` is a list of at least `fields` fields;
 // otherwise the bound error of `table` is raised and nullptr given. Scans
-// use it to test a record without taking a view of it.
-const rt::List* checkRecord(const rt::Value& v, size_t fields, std::string_view table);
+// use it to test a record without taking a view of it, then read its fields
+// with field().
+const rt::List* damagedRecord(std::string_view table);
+inline const rt::List* checkRecord(const rt::Value& v, size_t fields, std::string_view table) {
+  if (v.isList() && v.list().size() >= fields) [[likely]]
+    return &v.list();
+  return damagedRecord(table);
+}
+// Field n of a record that checkRecord() passed with at least n fields.
+inline const rt::Value& field(const rt::List& checked, int n) {
+  return checked.items()[static_cast<size_t>(n) - 1];
+}
 
 // A view of kind View (with its kFields and kTable) of `v`.
 template <class View>
