@@ -60,6 +60,18 @@ bool fail(int genCode, int subCode, const char* description, const std::string& 
   return false;
 }
 
+bool refuseOpen(const std::string& file, detail::Refusal why) {
+  switch (why.kind) {
+    case detail::Refusal::Damaged:
+      return fail(rt::kErrOpen, kSubDamaged, "Table damaged", file, 0, true);
+    case detail::Refusal::NotAFile:
+      return fail(rt::kErrOpen, kSubNotAFile, "Not a regular file", file, 0, true);
+    case detail::Refusal::System:
+      break;
+  }
+  return fail(rt::kErrOpen, kSubOpen, "Open error", file, why.osCode, true);
+}
+
 bool check(const Table& t, Status s) {
   if (s) return true;
   if (s.kind == Status::AppendLock)
@@ -127,10 +139,10 @@ bool useArea(std::string_view path, bool shared, std::string_view alias) {
   gCurrent = firstFreeArea();
   std::string file(path);
   std::string name = rt::upper(alias.empty() ? std::filesystem::path(file).stem().string() : alias);
-  if (areaOfAlias(name)) return fail(rt::kErrOpen, kSubOpen, "Open error", file, 0, true);
-  int osCode = 0;
-  std::unique_ptr<Table> t = Table::open(file, shared, osCode);
-  if (!t) return fail(rt::kErrOpen, kSubOpen, "Open error", file, osCode, true);
+  if (areaOfAlias(name)) return fail(rt::kErrOpen, kSubAliasInUse, "Alias already in use", file, 0, true);
+  detail::Refusal why;
+  std::unique_ptr<Table> t = Table::open(file, shared, why);
+  if (!t) return refuseOpen(file, why);
   if (gAreas.size() < static_cast<size_t>(gCurrent)) gAreas.resize(gCurrent);
   gAreas[gCurrent - 1] = Area{std::move(t), std::move(name)};
   return true;

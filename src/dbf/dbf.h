@@ -17,8 +17,12 @@ inline constexpr int64_t kFileLockOffset = 1000000001;
 inline constexpr int64_t kFileLockLength = 1000000000;
 // The record lock of record n is the one byte at kAppendLockOffset + n.
 
-// Sub-codes of the errors this layer raises (subsystem "DBF").
-inline constexpr int kSubOpen = 1001;
+// Sub-codes of the errors this layer raises (subsystem "DBF"). An open is
+// refused, as code 21, for one of four causes.
+inline constexpr int kSubOpen = 1001;        // "Open error": the errno (32: sharing violation)
+inline constexpr int kSubDamaged = 1002;     // "Table damaged": no table, or cut short
+inline constexpr int kSubAliasInUse = 1003;  // "Alias already in use"
+inline constexpr int kSubNotAFile = 1004;    // "Not a regular file": a folder, a device, a pipe
 inline constexpr int kSubWrite = 1011;
 inline constexpr int kSubAppendLock = 1024;
 
@@ -27,8 +31,8 @@ void registerModule();
 
 // Opens the table in the first free work area and leaves that area selected.
 // The alias defaults to the file name without extension, upper case. A
-// failure goes to the error hook as code 21; when the hook answers false the
-// call returns false and NETERR is true.
+// refusal goes to the error hook as code 21 with the sub-code of its cause;
+// when the hook answers false the call returns false and NETERR is true.
 bool useArea(std::string_view path, bool shared, std::string_view alias = {});
 bool selectAlias(std::string_view alias);  // false when no area has it
 void selectArea(int area);                 // 0 or less: the first free area

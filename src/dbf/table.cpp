@@ -10,6 +10,7 @@
 
 #include "dbf/dbf.h"
 #include "rt/error.h"
+#include "rt/io.h"
 #include "rt/text.h"
 
 namespace dbf::detail {
@@ -60,24 +61,41 @@ bool knownType(char t) {
 
 }  // namespace
 
-std::unique_ptr<Table> Table::open(const std::string& path, bool shared, int& osCode) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+std::unique_ptr<Table> Table::open(const std::string& path, bool shared, Refusal& why) {
+  rt::keepRunningPastFileSizeLimit();
+  // O_NONBLOCK: a pipe or a device named as a table must not hang the open
+  // (it changes nothing for a regular file).
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    osCode = errno;
+    why = errno == EISDIR ? Refusal{Refusal::NotAFile} : Refusal{Refusal::System, errno};
     return nullptr;
   }
   std::unique_ptr<Table> t(new Table(fd, path, shared));
-  if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1, false)) {
-    osCode = (errno == EAGAIN || errno == EACCES) ? rt::kOsSharingViolation : errno;
-    return nullptr;
-  }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
-    osCode = errno;
+    why = {Refusal::System, errno};
     return nullptr;
   }
-  if (!S_ISREG(st.st_mode) || !t->parseHeader(st.st_size)) {
-    osCode = 0;
+  if (!S_ISREG(st.st_mode)) {
+    why = {Refusal::NotAFile};
+    return nullptr;
+  }
+  if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1, false)) {
+    why = {Refusal::System, (errno == EAGAIN || errno == EACCES) ? rt::kOsSharingViolation : errno};
+    return nullptr;
+  }
+  if (!t->parseHeader()) {
+    why = {Refusal::Damaged};
+    return nullptr;
+  }
+  // The size is taken after the count: an appender writes its row before it
+  // counts it, so the size then covers every counted row.
+  if (fstat(fd, &st) != 0) {
+    why = {Refusal::System, errno};
+    return nullptr;
+  }
+  if (st.st_size < t->recordOffset(t->count_ + 1)) {  // cut short
+    why = {Refusal::Damaged};
     return nullptr;
   }
   t->goTo(1);
@@ -86,14 +104,14 @@ std::unique_ptr<Table> Table::open(const std::string& path, bool shared, int& os
 
 Table::~Table() { ::close(fd_); }
 
-bool Table::parseHeader(int64_t fileSize) {
+bool Table::parseHeader() {
   unsigned char h[32];
-  if (fileSize < 32 || !readAll(fd_, h, 32, 0)) return false;
+  if (!readAll(fd_, h, 32, 0)) return false;
   if (h[0] != 0x03 && h[0] != 0x83) return false;
   headerSize_ = le16(h + 8);
   recordSize_ = le16(h + 10);
   count_ = le32(h + 4);
-  if (headerSize_ < 32 + 32 + 1 || headerSize_ > fileSize) return false;
+  if (headerSize_ < 32 + 32 + 1) return false;
 
   std::string block(headerSize_ - 32, '\0');
   if (!readAll(fd_, block.data(), block.size(), 32)) return false;
@@ -112,9 +130,10 @@ bool Table::parseHeader(int64_t fileSize) {
     offset += f.length;
     fields_.push_back(std::move(f));
   }
-  if (fields_.empty() || offset != recordSize_) return false;
-  if (fileSize < headerSize_ + count_ * recordSize_) return false;  // cut short
-  return true;
+  // The rows begin right after the terminator; a header length that says
+  // otherwise would shift every row.
+  if (pos + 1 != block.size()) return false;
+  return !fields_.empty() && offset == recordSize_;
 }
 
 const Field* Table::field(std::string_view name) const {
@@ -129,7 +148,10 @@ int64_t Table::readCount() {
   return count_;
 }
 
-int64_t Table::count() { return shared_ ? readCount() : count_; }
+int64_t Table::count() {
+  if (appended_) return rec_;  // under the append lock: nobody else appends
+  return shared_ ? readCount() : count_;
+}
 
 bool Table::goTo(int64_t rec) {
   buf_.assign(recordSize_, ' ');
@@ -160,23 +182,34 @@ Status Table::writeAt(int64_t offset, std::string_view bytes) {
 Status Table::appendBlank() {
   if (Status s = flush(); !s) return s;
   if (!setLock(fd_, F_WRLCK, kAppendLockOffset, 1, true)) return {Status::AppendLock, errno};
-  // The row goes in before the header counts it, so that a reader, or a
-  // writer killed in between, never meets a count beyond the file's rows.
   unsigned char c4[4];
   if (!readAll(fd_, c4, 4, 4)) {
     int err = errno ? errno : EIO;
     setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
     return {Status::Write, err};
   }
-  int64_t n = le32(c4);
-  std::string row(recordSize_, ' ');
+  appended_ = true;
+  rec_ = int64_t{le32(c4)} + 1;
+  atEnd_ = false;
+  buf_.assign(recordSize_, ' ');
+  return {};
+}
+
+// The row with the end mark behind it, then the header's date and count, so
+// that no reader, and no writer killed in between, meets a counted row whose
+// fields are not in the file. A row left uncounted is overwritten by the
+// next append.
+Status Table::writeAppended() {
+  appended_ = false;
+  changedFrom_ = changedTo_ = 0;
+  std::string row = buf_;
   row += kEndMark;
-  Status s = writeAt(headerSize_ + n * recordSize_, row);
+  Status s = writeAt(recordOffset(rec_), row);
   if (s) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
-    uint32_t c = static_cast<uint32_t>(n + 1);
+    const auto c = static_cast<uint32_t>(rec_);
     const char head[7] = {static_cast<char>(tm.tm_year), static_cast<char>(tm.tm_mon + 1),
                           static_cast<char>(tm.tm_mday), static_cast<char>(c),
                           static_cast<char>(c >> 8), static_cast<char>(c >> 16),
@@ -184,11 +217,12 @@ Status Table::appendBlank() {
     s = writeAt(1, std::string_view(head, sizeof head));
   }
   setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
-  if (!s) return s;
-  count_ = n + 1;
-  rec_ = n + 1;
-  atEnd_ = false;
-  buf_.assign(recordSize_, ' ');
+  if (s) {
+    count_ = rec_;
+  } else {  // not counted: the row is not there
+    atEnd_ = true;
+    buf_.assign(recordSize_, ' ');
+  }
   return s;
 }
 
@@ -213,6 +247,7 @@ void Table::markChanged(size_t from, size_t to) {
 }
 
 Status Table::flush() {
+  if (appended_) return writeAppended();
   if (changedFrom_ == changedTo_) return {};
   Status s = writeAt(recordOffset(rec_) + static_cast<int64_t>(changedFrom_),
                      std::string_view(buf_).substr(changedFrom_, changedTo_ - changedFrom_));

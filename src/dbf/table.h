@@ -25,12 +25,17 @@ struct Status {
   explicit operator bool() const { return kind == Ok; }
 };
 
+// Why an open was refused.
+struct Refusal {
+  enum Kind { System, Damaged, NotAFile } kind = System;
+  int osCode = 0;  // System: the errno, 32 when another holder's sharing mode excludes this one
+};
+
 class Table {
  public:
-  // Opens and checks the file. On failure returns nullptr with osCode: the
-  // errno, 32 when another holder's sharing mode refuses this one, 0 for a
-  // file that is no table or is cut short. Nothing is written on opening.
-  static std::unique_ptr<Table> open(const std::string& path, bool shared, int& osCode);
+  // Opens and checks the file; nullptr and the reason when it is refused.
+  // Nothing is written on opening.
+  static std::unique_ptr<Table> open(const std::string& path, bool shared, Refusal& why);
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -38,7 +43,7 @@ class Table {
   const std::string& path() const { return path_; }
   const Field* field(std::string_view name) const;
 
-  int64_t count();  // the header's row count, read again when shared
+  int64_t count();  // the header's row count, read again when shared; with the appended row
   int64_t recNo() const { return rec_; }
   bool atEnd() const { return atEnd_; }  // past the last row: nothing to write
   bool goTo(int64_t rec);  // call flush() first
@@ -47,6 +52,8 @@ class Table {
 
   // Field writes and deletion marks change the current record in memory;
   // flush() writes them out, as moving to another row, appending and sync() do.
+  // An appended row is written whole by the flush, then counted; the append
+  // lock is held from here until then, so nobody else takes its place.
   Status appendBlank();
   void writeField(const Field& f, std::string_view bytes);  // bytes sized to f.length
   void markDeleted();
@@ -58,9 +65,10 @@ class Table {
 
  private:
   Table(int fd, std::string path, bool shared) : fd_(fd), path_(std::move(path)), shared_(shared) {}
-  bool parseHeader(int64_t fileSize);
+  bool parseHeader();
   int64_t readCount();
   Status writeAt(int64_t offset, std::string_view bytes);
+  Status writeAppended();
   void markChanged(size_t from, size_t to);
   int64_t recordOffset(int64_t rec) const { return headerSize_ + (rec - 1) * recordSize_; }
 
@@ -69,6 +77,7 @@ class Table {
   bool shared_;
   bool dirty_ = false;
   bool atEnd_ = true;
+  bool appended_ = false;  // the current row is appended and not yet in the file
   size_t changedFrom_ = 0, changedTo_ = 0;  // bytes of buf_ not yet written
   uint32_t headerSize_ = 0;
   uint32_t recordSize_ = 0;

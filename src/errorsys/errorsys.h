@@ -18,12 +18,16 @@ std::string esMap(std::string_view procName, const rt::Number& line);
 // ERRORMESSAGE: the one-line message of an error.
 std::string errorMessage(const rt::ErrorObject& e);
 
-// The HTML log routines; a handle of 0 or less writes nothing.
+// The HTML log routines; a handle below 0 writes nothing. The entry that
+// htmlErrorLog() opens is written in one piece by htmlEnd().
 int htmlErrorLog();
 int htmlIni(std::string_view path, std::string_view title);
 void htmlLineText(int handle, std::string_view text);
 void htmlLine(int handle);
 void htmlEnd(int handle);
 void setErrorLogFile(std::string_view path);
+// A text from outside (a message, a path, a procedure name) as it goes into
+// the log: "<", ">" and "&" as entities, so that it adds no markup.
+std::string htmlEscaped(std::string_view text);
 
 }  // namespace errorsys

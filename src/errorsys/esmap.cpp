@@ -44,7 +44,8 @@ const rt::Value& field(const rt::List& row, size_t f) {
 }
 
 rt::Number minus(const rt::Number& a, const rt::Number& b) {
-  if (a.isInt && b.isInt) return rt::Number::integer(a.i - b.i);
+  int64_t diff = 0;
+  if (a.isInt && b.isInt && !__builtin_sub_overflow(a.i, b.i, &diff)) return rt::Number::integer(diff);
   return rt::Number::decimalValueWidth(a.asDouble() - b.asDouble(),
                                        std::max<int>(a.isInt ? 0 : a.dec, b.isInt ? 0 : b.dec));
 }

@@ -28,7 +28,7 @@ rt::ErrorPtr errorArg(const rt::Args& a, int pos) { return a[pos].isObject() ? a
   if (e->osCode.isNumber() && !numIs(e->osCode, 0))
     message += " (DOS Error " + numText(e->osCode.number()) + ")";
   htmlLineText(log, "<p class=\"updated\">Date: " + rt::dtoc(rt::today()) + "  Time: " + rt::timeOfDay());
-  htmlLineText(log, message + "</p>");
+  htmlLineText(log, htmlEscaped(message) + "</p>");
   const std::string details = "Error Details:" + std::string(kCrLf);
   std::string report = message + std::string(kCrLf) + std::string(kCrLf) + details;
   htmlLineText(log, details);
@@ -36,7 +36,7 @@ rt::ErrorPtr errorArg(const rt::Args& a, int pos) { return a[pos].isObject() ? a
   for (int level = 2; !rt::procName(level).empty(); ++level) {
     const std::string text = esMap(rt::procName(level), rt::Number::integer(rt::procLine(level)));
     report += text;
-    htmlLineText(log, text);
+    htmlLineText(log, htmlEscaped(text));
   }
   htmlLine(log);
   htmlEnd(log);

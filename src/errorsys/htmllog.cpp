@@ -18,7 +18,22 @@ constexpr std::string_view kStyle =
     "normal;text-transform: none;text-decoration: none;}</style>";
 static_assert(kStyle.size() == 402);
 
-bool writable(int handle) { return handle > 0 && logSwitchOn(); }
+bool writable(int handle) { return handle >= 0 && logSwitchOn(); }
+
+// The entry opened by htmlErrorLog() reaches the file in one write when it
+// is ended, so a write that fails (a full disk, the file-size limit) leaves
+// no half entry behind.
+struct PendingEntry {
+  int handle = -1;
+  std::string text;
+} pending;
+
+void put(int handle, std::string_view bytes) {
+  if (handle == pending.handle)
+    pending.text += bytes;
+  else
+    rt::fwrite(handle, bytes);
+}
 
 std::string logPath() {
   const rt::Value* p = kitSlot(kit::sysdata::kLogPath);
@@ -37,8 +52,28 @@ void setErrorLogFile(std::string_view path) {
   // The executable's folder keeps its letter case: the file system tells
   // "Bin" from "BIN".
   const rt::Value exe = rt::call(kit::name::kGetExeFileName);
+  // Without the executable's path the folder is unknown: no path, which no
+  // file has, rather than a log at the root of the file system.
+  if (rt::emptyLooking(exe.textOrEmpty())) {
+    *slot = "";
+    return;
+  }
   const rt::Value folder = rt::call(kit::name::kCFilePath, {exe});
   *slot = folder.textOrEmpty() + "/ErrorLog.htm";
+}
+
+std::string htmlEscaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 int htmlIni(std::string_view path, std::string_view title) {
@@ -58,29 +93,38 @@ int htmlErrorLog() {
   if (!logSwitchOn()) return -1;
   const std::string path = logPath();
   int handle = -1;
-  if (!rt::fileExists(path)) {
+  const bool isNew = !rt::fileExists(path);
+  if (isNew) {
     handle = htmlIni(path, kTitle);
-    if (handle > 0) htmlLine(handle);
   } else {
     handle = rt::fopen(path, 2);
-    if (handle > 0) rt::fseek(handle, 0, 2);
+    if (handle >= 0) rt::fseek(handle, 0, 2);
   }
+  if (handle < 0) return handle;
+  pending = PendingEntry{handle, {}};
+  if (isNew) htmlLine(handle);
   return handle;
 }
 
 void htmlLineText(int handle, std::string_view text) {
-  if (writable(handle)) rt::fwrite(handle, rt::rTrim(text) + "<BR>" + std::string(kCrLf));
+  if (writable(handle)) put(handle, rt::rTrim(text) + "<BR>" + std::string(kCrLf));
 }
 
 void htmlLine(int handle) {
-  if (writable(handle)) rt::fwrite(handle, "<HR>" + std::string(kCrLf));
+  if (writable(handle)) put(handle, "<HR>" + std::string(kCrLf));
 }
 
 void htmlEnd(int handle) {
   if (!writable(handle)) return;
-  rt::fwrite(handle, "</BODY></HTML>");
+  put(handle, "</BODY></HTML>");
+  if (handle == pending.handle) {
+    rt::fwriteWhole(handle, pending.text);
+    pending = PendingEntry{};
+  }
   rt::fclose(handle);
 }
+
+void resetLog() { pending = PendingEntry{}; }
 
 namespace {
 

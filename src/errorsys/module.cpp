@@ -9,7 +9,8 @@ namespace {
 const kit::ErrorReporter kReporter = {
     .setLogFile = setErrorLogFile,
     .openLog = htmlErrorLog,
-    .logLine = htmlLineText,
+    // The kit's lines are plain text, all of it from outside but the frame.
+    .logLine = [](int log, std::string_view text) { htmlLineText(log, htmlEscaped(text)); },
     .logRule = htmlLine,
     .closeLog = htmlEnd,
     .showError = [](const std::string& report) { showError(rt::Value(report), nullptr); },
@@ -18,6 +19,7 @@ const kit::ErrorReporter kReporter = {
 void reset() {
   resetHandler();
   resetWrappers();
+  resetLog();
 }
 }  // namespace
 

@@ -14,5 +14,6 @@ extern const rt::ProcTable kHandlerProcs, kLogProcs, kMapProcs, kWrapperProcs;
 // and no object of the wrapper unit.
 void resetHandler();
 void resetWrappers();
+void resetLog();
 
 }  // namespace errorsys

@@ -33,8 +33,8 @@ enum Slot : int { kLogPath = 1, kLogSwitch, kTypes, kHandles, kParents, kIds, kF
 // only ends the process.
 struct ErrorReporter {
   void (*setLogFile)(std::string_view path);  // "" for the default path
-  int (*openLog)();                           // a handle, 0 or less for none
-  void (*logLine)(int log, std::string_view text);
+  int (*openLog)();                           // a handle, below 0 for none
+  void (*logLine)(int log, std::string_view text);  // one line of plain text
   void (*logRule)(int log);
   void (*closeLog)(int log);
   [[noreturn]] void (*showError)(const std::string& report);

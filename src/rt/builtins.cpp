@@ -26,9 +26,14 @@ Value LEN(Args& a) {
 Value EMPTY(Args& a) { return Value(isEmpty(a[1])); }
 Value VALTYPE(Args& a) { return Value(std::string(1, a[1].typeLetter())); }
 
-// Level 0 of the caller is the frame below this procedure's own.
-Value PROCNAME(Args& a) { return Value(procName(static_cast<int>(a.intOr0(1)) + 1)); }
-Value PROCLINE(Args& a) { return Value::integer(procLine(static_cast<int>(a.intOr0(1)) + 1)); }
+// Level 0 of the caller is the frame below this procedure's own. A level
+// that no frame has reads as one beyond the outermost.
+int callerLevel(const Args& a) {
+  const int64_t level = a.intOr0(1);
+  return level >= -1 && level < depth() ? static_cast<int>(level) + 1 : -1;
+}
+Value PROCNAME(Args& a) { return Value(procName(callerLevel(a))); }
+Value PROCLINE(Args& a) { return Value::integer(procLine(callerLevel(a))); }
 
 Value ERRORBLOCK(Args& a) {
   if (a.count() == 0) {

@@ -11,6 +11,7 @@ namespace rt {
 enum GenCode : int {
   kErrArg = 1,          // argument error
   kErrBound = 2,        // bound error
+  kErrNesting = 10,     // "Calls nested too deeply"
   kErrZeroDiv = 5,      // "Zero divisor"
   kErrSyntax = 7,       // "Syntax error"
   kErrMemory = 11,      // "Memory low"

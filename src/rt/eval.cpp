@@ -532,14 +532,19 @@ bool compileInto(std::string_view text, Program& p) {
 
 // ---- Run time -----------------------------------------------------------------
 
-Value binary(Op op, const Value& a, const Value& b) {
+// The result replaces the left operand. Texts are joined in place, so that a
+// chain of "+" grows one text instead of copying it at every term.
+void binaryInto(Op op, Value& a, const Value& b) {
   if (a.isNumber() && b.isNumber()) {
     if ((op == Op::Div || op == Op::Mod) && isZero(b.number()))
-      return raise(makeError(kErrZeroDiv, kSubZeroDiv, "Zero divisor", opText(op)));
-    return Value(arith(op, a.number(), b.number(), Stage::RunTime));
+      a = raise(makeError(kErrZeroDiv, kSubZeroDiv, "Zero divisor", opText(op)));
+    else
+      a = Value(arith(op, a.number(), b.number(), Stage::RunTime));
+  } else if (op == Op::Add && a.isText() && b.isText()) {
+    a.text() += b.text();
+  } else {
+    a = operandError(op);
   }
-  if (op == Op::Add && a.isText() && b.isText()) return Value(a.text() + b.text());
-  return operandError(op);
 }
 
 Value runProgram(const Program& p) {
@@ -605,12 +610,10 @@ Value runProgram(const Program& p) {
         v = v.isLogical() ? Value(!v.logical()) : operandError(node.op);
         break;
       }
-      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: {
-        Value& a = st[sp - 2];
-        a = binary(node.op, a, st[sp - 1]);
+      case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod:
+        binaryInto(node.op, st[sp - 2], st[sp - 1]);
         --sp;
         break;
-      }
       case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
         Value& a = st[sp - 2];
         Value r;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -49,11 +50,18 @@ bool fileExists(std::string_view path) {
   return ::stat(std::string(path).c_str(), &st) == 0;
 }
 
+void keepRunningPastFileSizeLimit() {
+  static const bool once = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+  (void)once;
+}
+
 int fcreate(std::string_view path) {
+  keepRunningPastFileSizeLimit();
   return track(::open(std::string(path).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
 
 int fopen(std::string_view path, int mode) {
+  keepRunningPastFileSizeLimit();
   int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
   return track(::open(std::string(path).c_str(), flags | O_CLOEXEC));
 }
@@ -78,6 +86,19 @@ int64_t fwrite(int handle, std::string_view bytes) {
   }
   g_ferror = 0;
   return static_cast<int64_t>(done);
+}
+
+bool fwriteWhole(int handle, std::string_view bytes) {
+  const off_t at = ::lseek(handle, 0, SEEK_END);
+  if (at < 0) {
+    g_ferror = errno;
+    return false;
+  }
+  if (fwrite(handle, bytes) == static_cast<int64_t>(bytes.size())) return true;
+  const int err = g_ferror;
+  if (::ftruncate(handle, at) == 0) ::lseek(handle, at, SEEK_SET);
+  g_ferror = err;
+  return false;
 }
 
 bool fclose(int handle) {

@@ -7,15 +7,24 @@
 
 namespace rt {
 
-// File access by handle, as the HTML log needs it; a handle of -1 is a
-// failure, FERROR then tells the operating-system code (0 after success).
+// File access by handle, as the HTML log needs it; every handle from 0 up
+// is a file, -1 is a failure, FERROR then tells the operating-system code
+// (0 after success).
 bool fileExists(std::string_view path);
 int fcreate(std::string_view path);       // creates or empties
 int fopen(std::string_view path, int mode);  // mode 0 read, 1 write, 2 both
 int64_t fseek(int handle, int64_t offset, int origin);  // origin 0, 1, 2
 int64_t fwrite(int handle, std::string_view bytes);
+// Writes all of `bytes` at the end of the file, or nothing: a write that
+// stops part way (a full disk, the file-size limit) is cut off again.
+// False, with FERROR set, when nothing was written.
+bool fwriteWhole(int handle, std::string_view bytes);
 bool fclose(int handle);
 int ferror();
+// A write beyond the process's file-size limit fails (EFBIG) instead of
+// ending the process with SIGXFSZ. Every layer that opens files for writing
+// calls it; it acts once.
+void keepRunningPastFileSizeLimit();
 // Reads a whole text file; "" when it cannot be read.
 std::string readFile(std::string_view path);
 

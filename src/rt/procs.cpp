@@ -202,7 +202,35 @@ Value strayException(std::string_view procName) {
 }
 }  // namespace
 
+// ---- Nesting limit ------------------------------------------------------------
+//
+// Calls nest on the C++ stack (a call by address that calls itself never
+// ends on its own), so their depth is bounded well inside the main thread's
+// stack. The error handler gets room of its own beyond the bound, to log and
+// show the error that reports it.
+namespace {
+constexpr int kMaxNesting = 1000;
+constexpr int kHandlerRoom = 64;
+int gNestingLimit = kMaxNesting;
+
+Value tooDeep(std::string_view procName) {
+  if (gNestingLimit != kMaxNesting) {
+    std::fprintf(stderr, "Calls nested too deeply while the error handler runs: %.*s\n",
+                 static_cast<int>(procName.size()), procName.data());
+    exitProcess(1);
+  }
+  struct Room {
+    Room() { gNestingLimit = kMaxNesting + kHandlerRoom; }
+    ~Room() { gNestingLimit = kMaxNesting; }
+  } room;
+  return raise(makeError(kErrNesting, 1001, "Calls nested too deeply", std::string(procName)));
+}
+
+bool nestedTooDeep() { return static_cast<int>(stack().size()) >= gNestingLimit; }
+}  // namespace
+
 Value call(const Procedure& p, Args& args) {
+  if (nestedTooDeep()) return tooDeep(p.name);
   FrameGuard frame(p.name);
   try {
     return p.fn(args);
@@ -235,6 +263,7 @@ Value callIfRegistered(std::string_view name, std::initializer_list<Value> args)
 }
 
 Value callBlock(const Block& block, Args& args) {
+  if (nestedTooDeep()) return tooDeep(block.frameName);
   FrameGuard frame(block.frameName);
   try {
     return block.body(args);

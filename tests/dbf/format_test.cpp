@@ -152,7 +152,7 @@ std::string setByte(std::string s, size_t at, unsigned char v) {
 
 class NotATableTest : public DbfTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(NotATableTest, GivesAnOpenErrorAndLeavesTheFileAlone) {
+TEST_P(NotATableTest, IsRefusedAsDamagedAndLeftAlone) {
   std::string good = path("good.dbf");
   python("import dbf, sys\n"
          "t = dbf.Table(sys.argv[1], 'name C(5); code C(2)', dbf_type='db3')\n"
@@ -166,7 +166,8 @@ TEST_P(NotATableTest, GivesAnOpenErrorAndLeavesTheFileAlone) {
   ASSERT_EQ(errors_.size(), 1u);
   const rt::ErrorObject& e = errors_[0];
   EXPECT_EQ(e.genCode.asInt(), 21);
-  EXPECT_EQ(e.description.text(), "Open error");
+  EXPECT_EQ(e.subCode.asInt(), dbf::kSubDamaged);
+  EXPECT_EQ(e.description.text(), "Table damaged");
   EXPECT_EQ(e.osCode.asInt(), 0);
   EXPECT_TRUE(e.canDefault.isTrue());
   EXPECT_EQ(e.subsystem.text(), "DBF");
@@ -187,6 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"RowsCut", [](std::string s) { return s.substr(0, 97 + 8 + 3); }},
         Damage{"UnknownVersion", [](std::string s) { return setByte(s, 0, 0x02); }},
         Damage{"NoTerminator", [](std::string s) { return setByte(s, 96, 'X'); }},
+        // Rows would be read one byte late, and appended there.
+        Damage{"HeaderLengthPastTerminator", [](std::string s) { return setByte(s, 8, 98); }},
+        Damage{"HeaderLengthBeforeTerminator", [](std::string s) { return setByte(s, 8, 96); }},
         Damage{"RecordSizeWrong", [](std::string s) { return setByte(s, 10, 9); }},
         Damage{"HeaderBeyondFile", [](std::string s) { return setByte(s, 9, 0xFF); }},
         Damage{"CountBeyondRows", [](std::string s) { return setByte(s, 4, 7); }},
