@@ -42,6 +42,7 @@ class Table {
 
   const std::string& path() const { return path_; }
   const Field* field(std::string_view name) const;
+  const std::vector<Field>& fields() const { return fields_; }
 
   int64_t count();  // the header's row count, read again when shared; with the appended row
   int64_t recNo() const { return rec_; }

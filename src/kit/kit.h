@@ -37,7 +37,7 @@ struct ErrorReporter {
   void (*logLine)(int log, std::string_view text);  // one line of plain text
   void (*logRule)(int log);
   void (*closeLog)(int log);
-  [[noreturn]] void (*showError)(const std::string& report);
+  void (*showError)(const std::string& report);  // does not return
 };
 void setErrorReporter(const ErrorReporter* r);  // nullptr: none
 

@@ -582,6 +582,7 @@ Value MSGKITERROR(Args& a) {
   reporter->logRule(log);
   reporter->closeLog(log);
   reporter->showError(report);
+  rt::exitProcess(0);
 }
 
 }  // namespace

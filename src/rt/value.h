@@ -60,7 +60,7 @@ class List {
   List() = default;
   explicit List(std::vector<Value> items);
 
-  size_t size() const { return items_.size(); }
+  size_t size() const;  // defined below Value, which it needs whole
   bool empty() const { return items_.empty(); }
   const std::vector<Value>& items() const { return items_; }
   auto begin() const { return items_.begin(); }
@@ -177,6 +177,8 @@ class Value {
  private:
   std::variant<std::monostate, bool, Number, std::string, Date, ListPtr, BlockPtr, ErrorPtr> v_;
 };
+
+inline size_t List::size() const { return items_.size(); }
 
 // A record list of fixed values, e.g. makeList({Value::integer(1), "x"}).
 inline Value makeList(std::vector<Value> items) { return Value::newList(std::move(items)); }
