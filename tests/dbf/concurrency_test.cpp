@@ -4,9 +4,9 @@
 
 #include <charconv>
 #include <memory>
-#include <set>
 
 #include "dbf/dbf.h"
+#include "rt/text.h"
 #include "support.h"
 
 namespace dbftest {
@@ -112,63 +112,102 @@ INSTANTIATE_TEST_SUITE_P(Protocols, ManyWritersTest,
                                            Protocol{"AppendLockOnly", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class KilledWriterTest : public DbfTest {};
+// Readers take no lock: whatever row count a reader meets, every row it
+// counts must already hold its fields.
+class ReaderTest : public DbfTest {};
 
-std::string joined(const std::set<int64_t>& rows) {
-  std::string s;
-  for (int64_t r : rows) {
-    if (!s.empty()) s += ',';
-    s += std::to_string(r);
+TEST_F(ReaderTest, NeverSeesACountedRowWithoutItsFields) {
+  constexpr int kAppenders = 4, kRowsEach = 25000;
+  std::string p = makeTable("q.dbf", "who C(2); seq C(8)");
+  Peer reader([&](Peer& self) {
+    if (!dbf::useArea(p, true, "reader")) return 1;
+    self.send('r');
+    int64_t seen = 0, checked = 0, blank = 0;
+    for (bool last = false; !last;) {
+      last = self.readable(0);  // the writers are done: one more pass
+      const int64_t n = dbf::recCount();
+      for (int64_t r = seen + 1; r <= n; ++r, ++checked) {
+        if (!dbf::goTo(r)) return 2;
+        if (rt::emptyLooking(dbf::fieldGet("WHO").text()) || rt::emptyLooking(dbf::fieldGet("SEQ").text())) ++blank;
+      }
+      seen = n;
+    }
+    sendNumber(self, checked);
+    sendNumber(self, blank);
+    return 0;
+  });
+  ASSERT_EQ(reader.recv(), 'r');
+  std::vector<std::unique_ptr<Peer>> writers;
+  for (int w = 0; w < kAppenders; ++w) {
+    writers.push_back(std::make_unique<Peer>([&, w](Peer&) {
+      if (!dbf::useArea(p, true)) return 1;
+      for (int i = 0; i < kRowsEach; ++i)
+        if (!dbf::appendBlank() || !dbf::fieldPut("WHO", Value(std::to_string(w))) ||
+            !dbf::fieldPut("SEQ", Value(std::to_string(i))))
+          return 2;
+      dbf::closeAll();
+      return 0;
+    }));
   }
-  return s;
+  for (auto& w : writers) EXPECT_EQ(w->wait(), 0);
+  reader.send('q');
+  const int64_t checked = recvNumber(reader), blank = recvNumber(reader);
+  EXPECT_EQ(reader.wait(), 0);
+  EXPECT_EQ(checked, kAppenders * kRowsEach);
+  EXPECT_EQ(blank, 0) << "counted rows read blank";
 }
 
-TEST_F(KilledWriterTest, LeavesATableBothReadersOpen) {
-  std::string p = makeTable("q.dbf", "n C(10)");
-  auto label = [](int64_t rec) {
-    std::string s = std::to_string(rec);
+class KilledWriterTest : public DbfTest {};
+
+// Writers killed at random moments of their appends leave every counted row
+// whole, and a table that this layer and python3-dbf both open.
+TEST_F(KilledWriterTest, LeavesNoCountedBlankRow) {
+  constexpr int kRounds = 12, kWritersEach = 3;
+  std::string p = makeTable("q.dbf", "n C(10); who C(2)");
+  auto label = [](int64_t i) {
+    std::string s = std::to_string(i);
     return std::string(10 - s.size(), ' ') + s;
   };
-  // A killed writer may leave its last row blank; the next one appends behind it.
-  std::set<int64_t> lastRows;
-  for (int round = 1; round <= 5; ++round) {
-    Peer writer([&](Peer&) {
-      if (!dbf::useArea(p, true, "peer")) return 1;
-      for (;;) {
-        if (!dbf::appendBlank()) return 2;
-        dbf::fieldPut("N", Value(label(dbf::recNo())));
-      }
-    });
-    ASSERT_TRUE(dbf::useArea(p, true));
-    while (dbf::recCount() < round * 300) usleep(200);
-    ASSERT_EQ(kill(writer.pid(), SIGKILL), 0);
-    EXPECT_EQ(writer.wait(), 128 + SIGKILL);
-    dbf::closeArea();
+  srand(static_cast<unsigned>(getpid()));
+  for (int round = 1; round <= kRounds; ++round) {
+    std::vector<std::unique_ptr<Peer>> writers;
+    for (int w = 0; w < kWritersEach; ++w) {
+      writers.push_back(std::make_unique<Peer>([&, w](Peer& self) {
+        if (!dbf::useArea(p, true, "peer")) return 1;
+        self.send('r');
+        for (int64_t i = 1;; ++i) {
+          if (!dbf::appendBlank()) return 2;
+          dbf::fieldPut("N", Value(label(i)));
+          dbf::fieldPut("WHO", Value(std::to_string(w)));
+          if (i % 7 == 0) dbf::commitAll();
+        }
+      }));
+    }
+    for (auto& w : writers) ASSERT_EQ(w->recv(), 'r');
+    usleep(static_cast<useconds_t>(1000 + rand() % 20000));
+    for (auto& w : writers) {
+      ASSERT_EQ(kill(w->pid(), SIGKILL), 0);
+      usleep(static_cast<useconds_t>(rand() % 500));
+    }
+    for (auto& w : writers) EXPECT_EQ(w->wait(), 128 + SIGKILL);
 
     ASSERT_TRUE(dbf::useArea(p, true)) << "round " << round;
-    int64_t n = dbf::recCount();
-    ASSERT_GE(n, round * 300);
-    lastRows.insert(n);
+    const int64_t n = dbf::recCount();
     for (int64_t r = 1; r <= n; ++r) {
       ASSERT_TRUE(dbf::goTo(r));
-      std::string got = dbf::fieldGet("N").text();
-      if (!lastRows.count(r) || got != std::string(10, ' ')) {
-        ASSERT_EQ(got, label(r)) << "row " << r;
-      }
+      ASSERT_FALSE(rt::emptyLooking(dbf::fieldGet("N").text())) << "row " << r << " of round " << round;
+      ASSERT_FALSE(rt::emptyLooking(dbf::fieldGet("WHO").text())) << "row " << r << " of round " << round;
     }
     dbf::closeArea();
-
-    std::string out = python(R"(import dbf, sys
+  }
+  std::string out = python(R"(import dbf, sys
 t = dbf.Table(sys.argv[1])
 t.open(dbf.READ_ONLY)
-last = {int(x) for x in sys.argv[2].split(',')}
-bad = [i + 1 for i, r in enumerate(t) if r.n.strip() != str(i + 1) and not (i + 1 in last and r.n.strip() == '')]
-print(len(t), bad)
+print(len(t) > 0, [i + 1 for i, r in enumerate(t) if not r.n.strip() or not r.who.strip()])
 t.close()
 )",
-                             {p, joined(lastRows)});
-    EXPECT_EQ(out, std::to_string(n) + " []\n") << "round " << round;
-  }
+                           {p});
+  EXPECT_EQ(out, "True []\n");
 }
 
 }  // namespace
