@@ -162,8 +162,8 @@ void appendElsewhere(const std::string& p, std::string_view name) {
   ASSERT_EQ(pread(fd, h, sizeof h, 0), 12);
   const uint32_t count = h[4] | h[5] << 8 | h[6] << 16 | uint32_t{h[7]} << 24;
   const uint32_t headerSize = h[8] | h[9] << 8, recordSize = h[10] | h[11] << 8;
-  std::string row = " " + std::string(name);
-  row.resize(recordSize, ' ');
+  std::string row(recordSize, ' ');
+  row.replace(1, name.size(), name);
   row += '\x1a';
   ASSERT_EQ(pwrite(fd, row.data(), row.size(), headerSize + off_t{count} * recordSize),
             static_cast<ssize_t>(row.size()));
@@ -177,7 +177,7 @@ void appendElsewhere(const std::string& p, std::string_view name) {
 TEST_F(FaultTest, AnAppendDuringAnOpenNeverGetsAHealthyTableRefused) {
   std::string p = fiveRows();
   int appended = 0;
-  injected.duringFstat = [&] { appendElsewhere(p, "x" + std::to_string(appended++)); };
+  injected.duringFstat = [&] { appendElsewhere(p, std::to_string(appended++).insert(0, 1, 'x')); };
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(dbf::useArea(p, true)) << "open " << i << ": "
                                        << (errors_.empty() ? "" : errors_[0].description.text());
