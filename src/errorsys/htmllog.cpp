@@ -83,9 +83,9 @@ int htmlIni(std::string_view path, std::string_view title) {
     rt::callIfRegistered(kit::name::kMsgStop, {"Can`t open errorlog file " + std::string(path), "Error", rt::Value(), false});
     return -1;
   }
-  rt::fwrite(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" + std::string(kStyle) +
-                         "<BODY>" + std::string(kCrLf));
-  rt::fwrite(handle, "<H1 Align=Center>" + std::string(title) + "</H1><BR>" + std::string(kCrLf));
+  rt::fwriteWhole(handle, "<HTML><HEAD><TITLE>" + std::string(title) + "</TITLE></HEAD>" + std::string(kStyle) +
+                              "<BODY>" + std::string(kCrLf) + "<H1 Align=Center>" + std::string(title) +
+                              "</H1><BR>" + std::string(kCrLf));
   return handle;
 }
 

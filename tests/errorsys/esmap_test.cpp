@@ -80,6 +80,10 @@ TEST_F(EsMap, FormsOfTheMap) {
       {"MIXED", 101,
        "Called From:  Goal: Mixed goal Step: Mixed step Resistance:  circuits\\MIXED   Line: 1 "
        "( MIXED() , 101 ) \r\n"},
+      // A line that leaves no room for the offset: the relative line as the decimal it is.
+      {"RUZSLC1", INT64_MIN,
+       "Called From:  Goal: Main Resistance: Circuits\\Main\\Main\\Main Line: -9223372036854776000 "
+       "( RUZSLC1() , -9223372036854775808 ) \r\n"},
       {"BOUNDNOTHING", 10, ""},
       {"TWICE", 203, ""},     // only the first binding counts
       {"WITHARGS", 203, ""},  // a call text with arguments never matches
