@@ -1,6 +1,7 @@
 // Procedures by name, frames, variable scoping and the error hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -158,6 +159,58 @@ TEST_F(Runtime, ProcNameAndProcLineByNameStartAtTheirCaller) {
   EXPECT_EQ(lines.list().at(1).asInt(), 12);
   EXPECT_EQ(lines.list().at(2).asInt(), 12);
   EXPECT_EQ(lines.list().at(3).asInt(), 0);
+}
+
+TEST_F(Runtime, ProcNameAndProcLineTakeAnyLevel) {
+  rt::registerBuiltins();
+  for (const char* level : {"2147483647", "-2147483648", "9223372036854775807", "-9223372036854775807-1",
+                            "-2", "99999999999999999999999.5"}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(rt::eval(std::string("PROCNAME(") + level + ")").text(), "");
+    EXPECT_EQ(rt::eval(std::string("PROCLINE(") + level + ")").asInt(), 0);
+  }
+}
+
+// A procedure that calls itself, directly, through a text or through a
+// block, ends at the nesting bound with a run-time error; the handler's own
+// calls run beyond it, and the bound holds again afterwards.
+std::vector<std::string> g_errors;
+int g_deepest = 0;
+rt::Value g_selfBlock;
+
+rt::Value pSelf(rt::Args&) {
+  g_deepest = std::max(g_deepest, rt::depth());
+  return rt::call("SELF");
+}
+rt::Value pSelfText(rt::Args&) { return rt::eval("SELFTEXT()"); }
+rt::Value pSelfBlock(rt::Args&) { return rt::callBlock(g_selfBlock); }
+
+TEST_F(Runtime, CallsNestedTooDeeplyAreARunTimeErrorWithRoomForTheHandler) {
+  rt::registerBuiltins();
+  rt::registerModule("T", {{"SELF", pSelf}, {"SELFTEXT", pSelfText}, {"SELFBLOCK", pSelfBlock}});
+  g_selfBlock = rt::Value::block("{BLOCK}", [](rt::Args&) { return rt::call("SELFBLOCK"); });
+  g_errors.clear();
+  rt::errorBlock(rt::Value::block("{HOOK}", [](rt::Args& a) {
+    const rt::ErrorObject& e = *a[1].error();
+    g_errors.push_back(std::to_string(e.genCode.asInt()) + " " + e.description.text() + ": " + e.operation.text());
+    return rt::eval("UPPER('answer')");
+  }));
+  for (const char* start : {"SELF", "SELF", "SELFTEXT", "SELFBLOCK"}) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(rt::call(start).textOrEmpty(), "ANSWER");
+    EXPECT_EQ(rt::depth(), 0);
+  }
+  EXPECT_EQ(g_errors, (std::vector<std::string>{"10 Calls nested too deeply: SELF", "10 Calls nested too deeply: SELF",
+                                                "10 Calls nested too deeply: SELFTEXT",
+                                                "10 Calls nested too deeply: SELFBLOCK"}));
+  EXPECT_GE(g_deepest, 500) << "the bound leaves room for any real program";
+  g_selfBlock = rt::Value();
+}
+
+TEST_F(Runtime, AHandlerThatNestsWithoutEndEndsTheProcess) {
+  rt::registerModule("T", {{"SELF", pSelf}});
+  rt::errorBlock(rt::Value::block("{HOOK}", [](rt::Args&) { return rt::call("SELF"); }));
+  EXPECT_EXIT(rt::call("SELF"), ::testing::ExitedWithCode(1), "Calls nested too deeply while the error handler runs: SELF");
 }
 
 TEST_F(Runtime, DatesAndTimesInTheDefaultFormats) {
