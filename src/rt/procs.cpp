@@ -1,5 +1,7 @@
 #include "rt/procs.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -205,28 +207,55 @@ Value strayException(std::string_view procName) {
 // ---- Nesting limit ------------------------------------------------------------
 //
 // Calls nest on the C++ stack (a call by address that calls itself never
-// ends on its own), so their depth is bounded well inside the main thread's
-// stack. The error handler gets room of its own beyond the bound, to log and
-// show the error that reports it.
+// ends on its own), so both their depth and the stack they take are bounded:
+// a call is refused when it would go deeper than kMaxNesting frames or leave
+// less than kStackReserve of the process's stack, whichever comes first (a
+// level costs far more stack in the sanitizer build). The error handler gets
+// room beyond both, to log and show the error that reports it.
 namespace {
 constexpr int kMaxNesting = 1000;
-constexpr int kHandlerRoom = 64;
-int gNestingLimit = kMaxNesting;
+constexpr int kHandlerFrames = 64;
+constexpr uintptr_t kStackReserve = uintptr_t{1} << 20;
+
+uintptr_t stackBudget() {
+  static const uintptr_t budget = [] {
+    rlimit r{};
+    uintptr_t size = uintptr_t{64} << 20;
+    if (getrlimit(RLIMIT_STACK, &r) == 0 && r.rlim_cur != RLIM_INFINITY && r.rlim_cur < size) size = r.rlim_cur;
+    return size > 2 * kStackReserve ? size - kStackReserve : size / 2;
+  }();
+  return budget;
+}
+
+int gFrameLimit = kMaxNesting;
+uintptr_t gStackLimit = 0;  // bytes below the outermost call; 0 until first asked
+uintptr_t gStackTop = 0;
+
+bool nestedTooDeep() {
+  const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (stack().empty()) gStackTop = here;
+  if (gStackLimit == 0) gStackLimit = stackBudget();
+  return static_cast<int>(stack().size()) >= gFrameLimit || (here < gStackTop && gStackTop - here > gStackLimit);
+}
 
 Value tooDeep(std::string_view procName) {
-  if (gNestingLimit != kMaxNesting) {
+  if (gFrameLimit != kMaxNesting) {
     std::fprintf(stderr, "Calls nested too deeply while the error handler runs: %.*s\n",
                  static_cast<int>(procName.size()), procName.data());
     exitProcess(1);
   }
   struct Room {
-    Room() { gNestingLimit = kMaxNesting + kHandlerRoom; }
-    ~Room() { gNestingLimit = kMaxNesting; }
+    Room() {
+      gFrameLimit = kMaxNesting + kHandlerFrames;
+      gStackLimit = stackBudget() + kStackReserve / 2;
+    }
+    ~Room() {
+      gFrameLimit = kMaxNesting;
+      gStackLimit = stackBudget();
+    }
   } room;
   return raise(makeError(kErrNesting, 1001, "Calls nested too deeply", std::string(procName)));
 }
-
-bool nestedTooDeep() { return static_cast<int>(stack().size()) >= gNestingLimit; }
 }  // namespace
 
 Value call(const Procedure& p, Args& args) {
