@@ -18,7 +18,7 @@ namespace {
 struct Injected {
   int pwriteFailsAt = 0, fsyncFailsAt = 0;
   int err = 0;
-  std::function<void()> duringFstat;  // runs inside each fstat while set
+  std::function<void()> duringFstat;  // runs at the end of each fstat while set
 } injected;
 
 bool due(int& countdown) { return countdown > 0 && --countdown == 0; }
@@ -52,11 +52,12 @@ extern "C" int fsync(int fd) {
 
 extern "C" int fstat(int fd, struct stat* st) {
   static const auto real = dbftest::next<int (*)(int, struct stat*)>("fstat");
+  const int rc = real(fd, st);
   if (auto during = std::exchange(dbftest::injected.duringFstat, nullptr)) {
-    during();
+    during();  // lands just after the size was taken
     dbftest::injected.duringFstat = std::move(during);
   }
-  return real(fd, st);
+  return rc;
 }
 
 namespace dbftest {
