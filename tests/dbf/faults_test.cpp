@@ -71,17 +71,6 @@ class FaultTest : public DbfTest {
     injected = Injected{};
     DbfTest::TearDown();
   }
-  // Five rows "r0" to "r4" in a field NAME C(4), made by python3-dbf.
-  std::string fiveRows() {
-    std::string p = path("t.dbf");
-    python("import dbf, sys\n"
-           "t = dbf.Table(sys.argv[1], 'name C(4)', dbf_type='db3')\n"
-           "t.open(dbf.READ_WRITE)\n"
-           "for i in range(5): t.append(('r%d' % i,))\n"
-           "t.close()\n",
-           {p});
-    return p;
-  }
   // The rows as python3-dbf reads them, one name per line.
   std::string rowsElsewhere(const std::string& p) {
     return python("import dbf, sys\n"

@@ -60,16 +60,6 @@ struct LockCase {
 
 class LockTest : public DbfTest, public ::testing::WithParamInterface<LockCase> {
  protected:
-  std::string fiveRows() {
-    std::string p = path("t.dbf");
-    python("import dbf, sys\n"
-           "t = dbf.Table(sys.argv[1], 'name C(4)', dbf_type='db3')\n"
-           "t.open(dbf.READ_WRITE)\n"
-           "for i in range(5): t.append(('r%d' % i,))\n"
-           "t.close()\n",
-           {p});
-    return p;
-  }
   static void hold(const std::vector<int64_t>& locks) {
     for (int64_t what : locks) ASSERT_TRUE(takeLock(what)) << what;
   }

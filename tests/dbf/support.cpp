@@ -111,6 +111,17 @@ std::string DbfTest::makeTable(const std::string& name, const std::string& spec)
   return p;
 }
 
+std::string DbfTest::fiveRows() {
+  std::string p = path("t.dbf");
+  python("import dbf, sys\n"
+         "t = dbf.Table(sys.argv[1], 'name C(4)', dbf_type='db3')\n"
+         "t.open(dbf.READ_WRITE)\n"
+         "for i in range(5): t.append(('r%d' % i,))\n"
+         "t.close()\n",
+         {p});
+  return p;
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;

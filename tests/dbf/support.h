@@ -42,6 +42,8 @@ class DbfTest : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
   // Creates a db3 table with the python3-dbf field spec, e.g. "name C(10); qty N(6,2)".
   std::string makeTable(const std::string& name, const std::string& spec);
+  // "t.dbf" with five rows "r0" to "r4" in a field NAME C(4), made by python3-dbf.
+  std::string fiveRows();
 
   std::vector<rt::ErrorObject> errors_;  // every error the hook saw
   rt::Value hookAnswer_ = false;
