@@ -1,8 +1,10 @@
 // Files that independent DBF software writes and reads, and files that are
 // no tables at all.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "dbf/dbf.h"
 #include "rt/text.h"
@@ -222,6 +224,65 @@ TEST_F(FormatTest, EveryCutShortOfTheRowsIsRefused) {
     EXPECT_EQ(readBytes(p), full.substr(0, len)) << len;
   }
 }
+
+// Each cause of a refusal tells itself apart; a pipe named as a table is
+// refused at once, not waited on.
+struct RefusalCase {
+  const char* name;
+  std::function<std::string(const std::string& dir)> prepare;  // the path to open
+  int subCode, osCode;
+  const char* description;
+};
+
+class OpenRefusalTest : public DbfTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(OpenRefusalTest, NamesItsCause) {
+  const RefusalCase& c = GetParam();
+  ASSERT_TRUE(dbf::useArea(makeTable("q.dbf", "name C(4)"), true));
+  const std::string p = c.prepare(path(""));
+  EXPECT_FALSE(dbf::useArea(p, true));
+  ASSERT_EQ(errors_.size(), 1u);
+  const rt::ErrorObject& e = errors_[0];
+  EXPECT_EQ(e.genCode.asInt(), 21);
+  EXPECT_EQ(e.subCode.asInt(), c.subCode);
+  EXPECT_EQ(e.osCode.asInt(), c.osCode);
+  EXPECT_EQ(e.description.text(), c.description);
+  EXPECT_EQ(e.fileName.text(), p);
+  EXPECT_TRUE(e.canDefault.isTrue());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OpenRefusalTest,
+    ::testing::Values(
+        RefusalCase{"Missing", [](const std::string& d) { return d + "none.dbf"; }, dbf::kSubOpen, ENOENT,
+                    "Open error"},
+        RefusalCase{"AliasInUse",
+                    [](const std::string& d) {
+                      writeBytes(d + "other", readBytes(d + "q.dbf"));
+                      std::filesystem::create_directory(d + "sub");
+                      std::filesystem::rename(d + "other", d + "sub/q.dbf");
+                      return d + "sub/q.dbf";
+                    },
+                    dbf::kSubAliasInUse, 0, "Alias already in use"},
+        RefusalCase{"Folder",
+                    [](const std::string& d) {
+                      std::filesystem::create_directory(d + "f.dbf");
+                      return d + "f.dbf";
+                    },
+                    dbf::kSubNotAFile, 0, "Not a regular file"},
+        RefusalCase{"Pipe",
+                    [](const std::string& d) {
+                      EXPECT_EQ(mkfifo((d + "p.dbf").c_str(), 0600), 0);
+                      return d + "p.dbf";
+                    },
+                    dbf::kSubNotAFile, 0, "Not a regular file"},
+        RefusalCase{"Damaged",
+                    [](const std::string& d) {
+                      writeBytes(d + "d.dbf", "not a table");
+                      return d + "d.dbf";
+                    },
+                    dbf::kSubDamaged, 0, "Table damaged"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormatTest, MissingFileGivesTheSystemCode) {
   EXPECT_FALSE(dbf::useArea(path("none.dbf"), true));
