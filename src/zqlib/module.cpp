@@ -12,10 +12,15 @@ extern const rt::ProcTable kIdleProcs;
 namespace messaging {
 extern const rt::ProcTable kTransportProcs;
 }
+namespace data {
+extern const rt::ProcTable kBuilderProcs, kVesselProcs, kReactionProcs, kAreaProcs, kDomainProcs;
+}
 
 void registerModule() {
   rt::registerModule("ZQLIB", {kStateProcs, kServerProcs, kBindingProcs, kCircuitProcs, kStepMapProcs,
-                               firing::kIdleProcs, messaging::kTransportProcs});
+                               firing::kIdleProcs, messaging::kTransportProcs,
+                               data::kBuilderProcs, data::kVesselProcs, data::kReactionProcs,
+                               data::kAreaProcs, data::kDomainProcs});
 }
 
 }  // namespace zqlib

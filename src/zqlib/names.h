@@ -26,4 +26,15 @@ inline constexpr std::string_view kFireOn = "ZQ_FIREON";
 inline constexpr std::string_view kOvFile = "ZQ_OVFILE";
 inline constexpr std::string_view kCvFile = "ZQ_CVFILE";
 inline constexpr std::string_view kL3Startup = "ZQ_L3STARTUP";
+// Data model, and the messaging's ZQ_CONSET that its builders call
+inline constexpr std::string_view kNewRItem = "ZQ_NEWRITEM";
+inline constexpr std::string_view kSelect = "ZQ_SELECT";
+inline constexpr std::string_view kLoadSubshell = "ZQ_LOADSUBSHELL";
+inline constexpr std::string_view kCnEle = "ZQ_CNELE";
+inline constexpr std::string_view kEValue = "ZQ_EVALUE";
+inline constexpr std::string_view kSeValue = "ZQ_SEVALUE";
+inline constexpr std::string_view kGtFe = "ZQ_GTFE";
+inline constexpr std::string_view kGtLe = "ZQ_GTLE";
+inline constexpr std::string_view kDae = "ZQ_DAE";
+inline constexpr std::string_view kConSet = "ZQ_CONSET";
 }  // namespace zqlib::name

@@ -52,17 +52,20 @@ std::string reportText(const rt::Value& v) {
   if (v.isNil()) return "NIL";
   return {};
 }
-}  // namespace
 
-void report(std::string_view title, std::initializer_list<ReportLine> lines) {
+void show(const std::string_view* title, std::initializer_list<ReportLine> lines) {
   if (!publicVar(pub::kVisible).isTrue()) return;
   rt::consoleSetColor("BG+/RB");
   rt::consoleClear();
-  rt::consoleLine(title);
+  if (title) rt::consoleLine(*title);
   rt::consoleLine("");
   rt::consoleLine("");
   for (const ReportLine& l : lines) rt::consoleLine(std::string(l.label) + reportText(l.value));
   rt::consoleWaitKey();
 }
+}  // namespace
+
+void report(std::string_view title, std::initializer_list<ReportLine> lines) { show(&title, lines); }
+void reportUntitled(std::initializer_list<ReportLine> lines) { show(nullptr, lines); }
 
 }  // namespace zqlib

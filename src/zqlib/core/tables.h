@@ -93,5 +93,7 @@ struct ReportLine {
 // Shown only while ZQ_VISIBLE is true: a title, two empty lines, the label
 // lines, then a wait for one key.
 void report(std::string_view title, std::initializer_list<ReportLine> lines);
+// The same form without its title line.
+void reportUntitled(std::initializer_list<ReportLine> lines);
 
 }  // namespace zqlib

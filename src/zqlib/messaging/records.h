@@ -39,4 +39,32 @@ class Veto : public RecordView {
   void setResistanceName(const rt::Value& v) const { put(7, v); }
 };
 
+// ChannelRecord, one element of ZQ_CHANNELS: a named area of a server. The
+// data model's builders fill in the area of the latest channel.
+class Channel : public RecordView {
+ public:
+  static constexpr size_t kFields = 7;
+  static constexpr std::string_view kTable = pub::kChannels;
+  static constexpr int kIdField = 2;
+  enum : int { kAtomName = 5, kShellName = 6, kSubshellName = 7 };
+  explicit Channel(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+  static rt::Value make(const rt::Value& server, int64_t id, const rt::Value& name) {
+    return rt::makeList({server, rt::Value::integer(id), name, {}, {}, {}, {}});
+  }
+  const rt::Value& areaName(int field) const { return get(field); }
+  void setAreaName(int field, const rt::Value& v) const { put(field, v); }
+};
+
+// ConnectionRecord, one element of ZQ_CONNECTIONS. ZQ_CONSET (value, k)
+// writes field 4 + k of the latest one; the data model's builders call it
+// with k 5, 6 and 7 for the key's atom, shell and subshell names.
+class Connection : public RecordView {
+ public:
+  static constexpr size_t kFields = 13;
+  static constexpr std::string_view kTable = pub::kConnections;
+  static constexpr int kIdField = 2;
+  enum : int { kKeyAtom = 5, kKeyShell = 6, kKeySubshell = 7 };  // k of ZQ_CONSET
+  explicit Connection(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+};
+
 }  // namespace zqlib::messaging

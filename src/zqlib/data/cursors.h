@@ -1,0 +1,63 @@
+// Lists of SystemMemory walked with a cursor slot: the domain, the opened
+// vessel's atom names and the opened reaction's four item lists. A cursor
+// counts from 1; 0 means none. The movers never signal an end.
+#pragma once
+
+#include <optional>
+
+#include "zqlib/data/records.h"
+
+namespace zqlib::data {
+
+struct CursorList {
+  Slot list, cursor;
+};
+
+// The list in a slot, held so that it outlives whatever the caller runs
+// next. A slot that holds no list is a damaged ZQ_SYSMEM: the bound error
+// is raised and, when the hook lets it pass, the slot starts empty.
+inline rt::ListPtr slotList(Slot s) {
+  if (const rt::Value& v = mem(s); v.isList()) return v.listPtr();
+  raiseDamaged(pub::kSysMem);
+  rt::Value& v = mem(s);  // the hook may have replaced ZQ_SYSMEM
+  if (!v.isList()) v = rt::makeList({});
+  return v.listPtr();
+}
+
+inline int64_t cursorOf(Slot s) {
+  const rt::Value& c = mem(s);
+  return c.isNumber() ? c.asInt() : 0;
+}
+inline void setCursor(Slot s, int64_t c) { mem(s) = rt::Value::integer(c); }
+
+// A new empty list in place of the old one, and no current element.
+inline void emptyList(CursorList l) {
+  mem(l.list) = rt::makeList({});
+  setCursor(l.cursor, 0);
+}
+
+inline void goFirst(CursorList l) { setCursor(l.cursor, slotList(l.list)->empty() ? 0 : 1); }
+inline void goLast(CursorList l) { setCursor(l.cursor, static_cast<int64_t>(slotList(l.list)->size())); }
+// On the last element, on none of an empty list and past the end it stays;
+// from 0 it goes to the first.
+inline void goNext(CursorList l) {
+  const int64_t c = cursorOf(l.cursor);
+  if (c < static_cast<int64_t>(slotList(l.list)->size())) setCursor(l.cursor, c + 1);
+}
+inline void goPrevious(CursorList l) {
+  const int64_t c = cursorOf(l.cursor);
+  if (c > 1) setCursor(l.cursor, c - 1);
+}
+
+// The element under the cursor, if the cursor stands on one.
+inline std::optional<rt::Value> current(CursorList l) {
+  const rt::ListPtr list = slotList(l.list);
+  const int64_t c = cursorOf(l.cursor);
+  if (c < 1 || c > static_cast<int64_t>(list->size())) return std::nullopt;
+  return std::as_const(*list).at(static_cast<size_t>(c));
+}
+
+// The list's length, as a number.
+inline rt::Value countOf(CursorList l) { return rt::Value::integer(static_cast<int64_t>(slotList(l.list)->size())); }
+
+}  // namespace zqlib::data
