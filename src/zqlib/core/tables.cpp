@@ -1,14 +1,44 @@
 #include "zqlib/core/tables.h"
 
+#include <array>
 #include <string>
 
 #include "rt/rt.h"
 
 namespace zqlib {
 
+namespace {
+
+// The runtime asks for the same few variables again and again, and a look-up
+// by name costs a case-free hash. A public variable stays where it is until
+// rt::resetForTests() drops the variables, whose hook forgets these.
+struct Known {
+  std::string name;
+  rt::Value* var = nullptr;
+};
+std::array<Known, 64> known;
+
+void forgetKnown() { known.fill(Known{}); }
+
+Known& knownSlot(std::string_view name) {
+  const size_t h = name.size() * 31 + static_cast<unsigned char>(name.back()) * 7 +
+                   static_cast<unsigned char>(name[name.size() / 2]);
+  return known[h % known.size()];
+}
+
+}  // namespace
+
 rt::Value& publicVar(std::string_view name) {
-  if (rt::Value* v = rt::findPublic(name)) return *v;
-  return rt::declarePublic(name);
+  if (name.empty()) return rt::declarePublic(name);
+  Known& k = knownSlot(name);
+  if (k.var && k.name == name) return *k.var;
+  rt::Value* v = rt::findPublic(name);
+  if (!v) v = &rt::declarePublic(name);
+  static const bool hooked = (rt::addResetHook(&forgetKnown), true);
+  (void)hooked;
+  k.name.assign(name);
+  k.var = v;
+  return *v;
 }
 
 rt::Value raiseDamaged(std::string_view tableName) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rt/rt.h"
+#include "zqlib/data/cursors.h"
 #include "zqlib/data/domain.h"
 #include "zqlib/data/match.h"
 #include "zqlib/data/records.h"
@@ -15,13 +16,13 @@ namespace zqlib::data {
 
 namespace {
 
-// The id field of the first record of `tableName` that the active server
-// owns, whose parent ids are `parents`, and whose name begins with `sought`;
-// NIL when there is none or `sought` holds no text.
+// The id field of the first record of View's table that `server` owns,
+// whose parent ids are `parents`, and whose name begins with `sought`; NIL
+// when there is none or `sought` holds no text.
 template <class View>
-rt::Value firstMatch(const rt::Value& sought, std::initializer_list<std::pair<int, const rt::Value*>> parents) {
+rt::Value firstMatch(const rt::Value& server, const rt::Value& sought,
+                     std::initializer_list<std::pair<int, const rt::Value*>> parents) {
   if (!sought.isText()) return {};
-  const rt::Value& server = activeNumber();
   for (const rt::Value& rec : table(View::kTable)) {
     const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
     if (!r) return {};
@@ -35,18 +36,23 @@ rt::Value firstMatch(const rt::Value& sought, std::initializer_list<std::pair<in
 
 }  // namespace
 
-electrons::AreaIds selectedArea() {
+electrons::AreaIds selectedArea(const rt::Value& server) {
+  const Memory m;
+  const rt::Value atom = m[kSelectedAtom], shell = m[kSelectedShell], subshell = m[kSelectedSubshell];
   electrons::AreaIds ids;
-  ids.atom = firstMatch<Atom>(mem(kSelectedAtom), {});
-  ids.shell = firstMatch<Shell>(mem(kSelectedShell), {{Shell::kAtomId, &ids.atom}});
-  ids.subshell = firstMatch<Subshell>(mem(kSelectedSubshell),
+  ids.atom = firstMatch<Atom>(server, atom, {});
+  ids.shell = firstMatch<Shell>(server, shell, {{Shell::kAtomId, &ids.atom}});
+  ids.subshell = firstMatch<Subshell>(server, subshell,
                                       {{Subshell::kAtomId, &ids.atom}, {Subshell::kShellId, &ids.shell}});
   return ids;
 }
 
 namespace {
 
-electrons::Area selectedElectrons() { return electrons::Area::of(activeNumber(), selectedArea()); }
+electrons::Area selectedElectrons() {
+  const rt::Value server = activeNumber();
+  return electrons::Area::of(server, selectedArea(server));
+}
 
 rt::Value ZQ_SELECT(rt::Args& args) {
   constexpr Slot kLevels[] = {kSelectedAtom, kSelectedShell, kSelectedSubshell};
@@ -103,12 +109,13 @@ rt::Value ZQ_UPLOADSUBSHELL(rt::Args&) {
 }
 
 rt::Value ZQ_CNELE(rt::Args& args) {
-  const electrons::AreaIds ids = selectedArea();
-  std::optional<Server> s = activeServer();
+  const rt::Value server = activeNumber();
+  const electrons::AreaIds ids = selectedArea(server);
+  std::optional<Server> s = serverAt(server);
   if (!s) return {};
   const int64_t id = s->next(counter::kElectrons);
   const size_t p = electrons::append(
-      Electron::make(activeNumber(), ids.atom, ids.shell, ids.subshell, id, args[2], args[1], "NULL"));
+      Electron::make(server, ids.atom, ids.shell, ids.subshell, id, args[2], args[1], "NULL"));
   appendToDomain(p);
   return {};
 }

@@ -13,6 +13,23 @@ struct CursorList {
   Slot list, cursor;
 };
 
+// ZQ_SYSMEM looked up once for several slots of one step. The list is held,
+// so a hook that replaces ZQ_SYSMEM cannot pull it away; a damaged one is
+// reported, as mem() reports it, and its slots are read through mem().
+class Memory {
+ public:
+  Memory() {
+    if (const rt::Value& m = publicVar(pub::kSysMem); m.isList() && m.list().size() == kSlotCount)
+      list_ = m.listPtr();
+    else
+      mem(Slot{1});
+  }
+  rt::Value& operator[](Slot s) const { return list_ ? list_->at(static_cast<size_t>(s.n)) : mem(s); }
+
+ private:
+  rt::ListPtr list_;
+};
+
 // The list in a slot, held so that it outlives whatever the caller runs
 // next. A slot that holds no list is a damaged ZQ_SYSMEM: the bound error
 // is raised and, when the hook lets it pass, the slot starts empty.
@@ -24,10 +41,8 @@ inline rt::ListPtr slotList(Slot s) {
   return v.listPtr();
 }
 
-inline int64_t cursorOf(Slot s) {
-  const rt::Value& c = mem(s);
-  return c.isNumber() ? c.asInt() : 0;
-}
+inline int64_t cursorOf(const rt::Value& c) { return c.isNumber() ? c.asInt() : 0; }
+inline int64_t cursorOf(Slot s) { return cursorOf(mem(s)); }
 inline void setCursor(Slot s, int64_t c) { mem(s) = rt::Value::integer(c); }
 
 // A new empty list in place of the old one, and no current element.
@@ -51,10 +66,12 @@ inline void goPrevious(CursorList l) {
 
 // The element under the cursor, if the cursor stands on one.
 inline std::optional<rt::Value> current(CursorList l) {
-  const rt::ListPtr list = slotList(l.list);
-  const int64_t c = cursorOf(l.cursor);
-  if (c < 1 || c > static_cast<int64_t>(list->size())) return std::nullopt;
-  return std::as_const(*list).at(static_cast<size_t>(c));
+  const Memory m;
+  const rt::Value& list = m[l.list];
+  if (!list.isList()) return std::nullopt;
+  const int64_t c = cursorOf(m[l.cursor]);
+  if (c < 1 || c > static_cast<int64_t>(list.list().size())) return std::nullopt;
+  return list.list().at(static_cast<size_t>(c));
 }
 
 // The list's length, as a number.

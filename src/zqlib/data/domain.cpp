@@ -281,14 +281,16 @@ void installDomain(rt::Value list, int64_t cursor, Order order) {
 }
 
 void appendToDomain(size_t position) {
-  const rt::ListPtr d = domain();
+  const Memory m;
+  if (!m[kDomain].isList()) slotList(kDomain);  // reported; the slot starts empty
+  const rt::ListPtr d = m[kDomain].listPtr();
   const auto p = static_cast<int64_t>(position);
   const bool kept = shapeCurrent(d);
   const bool stillAscending =
       kept && shape().ascending && (d->empty() || (d->items().back().isInteger() && d->items().back().number().i < p));
   d->push(rt::Value::integer(p));
   if (kept) takeShape(d, stillAscending);
-  setCursor(kDomainCursor, static_cast<int64_t>(d->size()));
+  m[kDomainCursor] = rt::Value::integer(static_cast<int64_t>(d->size()));
 }
 
 void removeElectron(size_t position) {

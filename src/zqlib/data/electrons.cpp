@@ -192,19 +192,24 @@ bool current(const Index& ix, const rt::List& table) {
   return ix.trusted && watch().count() == ix.stamp && ix.table.lock().get() == &table;
 }
 
-// The index, up to date with ZQ_VARS as it stands. A table with records
-// that are not electrons raises the bound error once per rebuild, as the
-// first scan to meet them would; such records belong to no area.
-Index& fresh() {
+// The index, up to date with ZQ_VARS as it stands, and the table. A table
+// with records that are not electrons raises the bound error once per
+// rebuild, as the first scan to meet them would; such records belong to no
+// area.
+struct Fresh {
+  Index& ix;
+  rt::List& table;
+};
+Fresh fresh() {
   Index& ix = index();
-  const rt::List& t = table(pub::kVars);
-  if (current(ix, t)) return ix;
+  rt::List* t = &table(pub::kVars);
+  if (current(ix, *t)) return {ix, *t};
   if (rebuild(ix, publicVar(pub::kVars).listPtr())) {
     raiseDamaged(pub::kVars);
-    const rt::List& again = table(pub::kVars);  // the hook may have changed anything
-    if (!current(ix, again)) rebuild(ix, publicVar(pub::kVars).listPtr());
+    t = &table(pub::kVars);  // the hook may have changed anything
+    if (!current(ix, *t)) rebuild(ix, publicVar(pub::kVars).listPtr());
   }
-  return ix;
+  return {ix, *t};
 }
 
 rt::List& vars() { return table(pub::kVars); }
@@ -227,19 +232,19 @@ Area Area::of(const rt::Value& server, const AreaIds& ids) {
 Area Area::ofEveryServer(const AreaIds& ids) { return Area(keyOf(nullptr, ids.atom, ids.shell, ids.subshell)); }
 
 size_t Area::count() const {
-  const Bucket* b = bucketOf(fresh(), key_);
+  const Bucket* b = bucketOf(fresh().ix, key_);
   return b ? b->size() : 0;
 }
 
 size_t Area::position(size_t k) const {
-  const Index& ix = fresh();
+  const Index& ix = fresh().ix;
   const Bucket* b = bucketOf(ix, key_);
   if (!b || k < 1 || k > b->size()) return 0;
   return positionOf(ix, (*b)[k - 1]);
 }
 
 std::vector<size_t> Area::positions() const {
-  const Index& ix = fresh();
+  const Index& ix = fresh().ix;
   std::vector<size_t> out;
   const Bucket* b = bucketOf(ix, key_);
   if (!b) return out;
@@ -258,7 +263,7 @@ size_t count() { return vars().size(); }
 const rt::Value& at(size_t position) { return std::as_const(vars()).at(position); }
 
 size_t append(rt::Value record) {
-  Index& ix = fresh();
+  auto [ix, t] = fresh();
   const rt::List* r = fileable(record);
   if (!r) {
     raiseDamaged(pub::kVars);
@@ -269,15 +274,14 @@ size_t append(rt::Value record) {
   const uint64_t seq = ix.nextSeq++;
   add(ix, seq, *r);
   ix.seqAt.push_back(seq);
-  rt::List& t = vars();
   t.push(std::move(record));
   restamp(ix);
   return t.size();
 }
 
 void set(size_t position, int field, rt::Value v) {
-  Index& ix = fresh();
-  const rt::Value& rec = at(position);
+  auto [ix, t] = fresh();
+  const rt::Value& rec = std::as_const(t).at(position);
   const rt::List* r = checkRecord(rec, Electron::kFields, Electron::kTable);
   if (!r) return;
   const bool moves = field >= Electron::kServer && field <= Electron::kSubshellId;
@@ -290,8 +294,7 @@ void set(size_t position, int field, rt::Value v) {
 }
 
 void erase(size_t position) {
-  Index& ix = fresh();
-  rt::List& t = vars();
+  auto [ix, t] = fresh();
   if (const rt::List* r = fileable(std::as_const(t).at(position))) drop(ix, ix.seqAt[position - 1], *r);
   t.erase(position);
   ix.seqAt.erase(ix.seqAt.begin() + static_cast<ptrdiff_t>(position - 1));
@@ -300,8 +303,7 @@ void erase(size_t position) {
 
 void eraseAll(const std::vector<size_t>& positions) {
   if (positions.empty()) return;
-  Index& ix = fresh();
-  rt::List& t = vars();
+  auto [ix, t] = fresh();
   // The sequence numbers leaving each area, ascending as the positions are.
   std::unordered_map<Area::Key, Bucket, KeyHash> leaving;
   for (size_t p : positions) {
