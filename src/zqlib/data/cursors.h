@@ -68,7 +68,10 @@ inline void goPrevious(CursorList l) {
 inline std::optional<rt::Value> current(CursorList l) {
   const Memory m;
   const rt::Value& list = m[l.list];
-  if (!list.isList()) return std::nullopt;
+  if (!list.isList()) {
+    slotList(l.list);  // reported, as every reader reports it
+    return std::nullopt;
+  }
   const int64_t c = cursorOf(m[l.cursor]);
   if (c < 1 || c > static_cast<int64_t>(list.list().size())) return std::nullopt;
   return list.list().at(static_cast<size_t>(c));
@@ -76,5 +79,30 @@ inline std::optional<rt::Value> current(CursorList l) {
 
 // The list's length, as a number.
 inline rt::Value countOf(CursorList l) { return rt::Value::integer(static_cast<int64_t>(slotList(l.list)->size())); }
+
+// The procedures over one list, by its list and cursor slots: the movers,
+// the count, and the element under the cursor (the empty text for none).
+template <int ListSlot, int CursorSlot>
+struct Walk {
+  static constexpr CursorList kList{Slot{ListSlot}, Slot{CursorSlot}};
+  static rt::Value first(rt::Args&) {
+    goFirst(kList);
+    return {};
+  }
+  static rt::Value last(rt::Args&) {
+    goLast(kList);
+    return {};
+  }
+  static rt::Value next(rt::Args&) {
+    goNext(kList);
+    return {};
+  }
+  static rt::Value previous(rt::Args&) {
+    goPrevious(kList);
+    return {};
+  }
+  static rt::Value count(rt::Args&) { return countOf(kList); }
+  static rt::Value name(rt::Args&) { return current(kList).value_or(rt::Value("")); }
+};
 
 }  // namespace zqlib::data

@@ -18,7 +18,8 @@ namespace zqlib::data {
 
 namespace {
 
-constexpr CursorList kDomainList{kDomain, kDomainCursor};
+using DomainWalk = Walk<kDomain.n, kDomainCursor.n>;
+constexpr CursorList kDomainList = DomainWalk::kList;
 
 // Whether the domain holds strictly ascending whole numbers, as a load
 // makes it and pushes keep it. Then the entries above a removed position
@@ -129,27 +130,9 @@ rt::Value ZQ_EID(rt::Args&) { return currentEntry(); }
 rt::Value ZQ_ENUM(rt::Args&) { return mem(kDomainCursor); }
 rt::Value ZQ_ENAME(rt::Args&) { return currentField(Electron::kName); }
 rt::Value ZQ_EVALUE(rt::Args&) { return currentField(Electron::kValue); }
-rt::Value ZQ_AEC(rt::Args&) { return countOf(kDomainList); }
 
 rt::Value ZQ_SEVALUE(rt::Args& args) {
   if (const size_t p = currentElectron()) electrons::set(p, Electron::kValue, args[1]);
-  return {};
-}
-
-rt::Value ZQ_GTFE(rt::Args&) {
-  goFirst(kDomainList);
-  return {};
-}
-rt::Value ZQ_GTLE(rt::Args&) {
-  goLast(kDomainList);
-  return {};
-}
-rt::Value ZQ_GTNE(rt::Args&) {
-  goNext(kDomainList);
-  return {};
-}
-rt::Value ZQ_GTPE(rt::Args&) {
-  goPrevious(kDomainList);
   return {};
 }
 
@@ -260,9 +243,9 @@ rt::Value ZQ_FRONT(rt::Args&) {
 
 constexpr rt::ProcDef kProcs[] = {
     {"ZQ_EID", ZQ_EID},       {"ZQ_ENUM", ZQ_ENUM},     {"ZQ_ENAME", ZQ_ENAME},
-    {"ZQ_EVALUE", ZQ_EVALUE}, {"ZQ_SEVALUE", ZQ_SEVALUE}, {"ZQ_AEC", ZQ_AEC},
-    {"ZQ_GTFE", ZQ_GTFE},     {"ZQ_GTLE", ZQ_GTLE},     {"ZQ_GTNE", ZQ_GTNE},
-    {"ZQ_GTPE", ZQ_GTPE},     {"ZQ_DAE", ZQ_DAE},       {"ZQ_DAAE", ZQ_DAAE},
+    {"ZQ_EVALUE", ZQ_EVALUE}, {"ZQ_SEVALUE", ZQ_SEVALUE}, {"ZQ_AEC", DomainWalk::count},
+    {"ZQ_GTFE", DomainWalk::first}, {"ZQ_GTLE", DomainWalk::last}, {"ZQ_GTNE", DomainWalk::next},
+    {"ZQ_GTPE", DomainWalk::previous}, {"ZQ_DAE", ZQ_DAE}, {"ZQ_DAAE", ZQ_DAAE},
     {"ZQ_OEL", ZQ_OEL},       {"ZQ_CEL", ZQ_CEL},       {"ZQ_AETL", ZQ_AETL},
     {"ZQ_DEFL", ZQ_DEFL},     {"ZQ_SETDOMAIN", ZQ_SETDOMAIN}, {"ZQ_CLOSEDOMAIN", ZQ_CLOSEDOMAIN},
     {"ZQ_PUSH", ZQ_PUSH},     {"ZQ_POP", ZQ_POP},       {"ZQ_FRONT", ZQ_FRONT},
@@ -282,8 +265,7 @@ void installDomain(rt::Value list, int64_t cursor, Order order) {
 
 void appendToDomain(size_t position) {
   const Memory m;
-  if (!m[kDomain].isList()) slotList(kDomain);  // reported; the slot starts empty
-  const rt::ListPtr d = m[kDomain].listPtr();
+  const rt::ListPtr d = m[kDomain].isList() ? m[kDomain].listPtr() : slotList(kDomain);
   const auto p = static_cast<int64_t>(position);
   const bool kept = shapeCurrent(d);
   const bool stillAscending =

@@ -11,12 +11,11 @@ namespace zqlib::data {
 namespace {
 
 // The item lists of types 1 to 4: vessels, atoms, shells, subshells.
-constexpr CursorList kItems[] = {
-    {kReactionVessels, kReactionVesselCursor},
-    {kReactionAtoms, kReactionAtomCursor},
-    {kReactionShells, kReactionShellCursor},
-    {kReactionSubshells, kReactionSubshellCursor},
-};
+using Vessels = Walk<kReactionVessels.n, kReactionVesselCursor.n>;
+using Atoms = Walk<kReactionAtoms.n, kReactionAtomCursor.n>;
+using Shells = Walk<kReactionShells.n, kReactionShellCursor.n>;
+using Subshells = Walk<kReactionSubshells.n, kReactionSubshellCursor.n>;
+constexpr CursorList kItems[] = {Vessels::kList, Atoms::kList, Shells::kList, Subshells::kList};
 
 rt::Value ZQ_NEWREACTION(rt::Args& args) {
   const rt::Value name = args[1];
@@ -70,45 +69,21 @@ rt::Value ZQ_UNAR(rt::Args&) {
   return {};
 }
 
-// The six operations on each list, by its type's index in kItems.
-template <int T>
-rt::Value count(rt::Args&) {
-  return countOf(kItems[T]);
-}
-template <int T>
-rt::Value nameOf(rt::Args&) {
-  return current(kItems[T]).value_or(rt::Value(""));
-}
-template <int T>
-rt::Value first(rt::Args&) {
-  goFirst(kItems[T]);
-  return {};
-}
-template <int T>
-rt::Value last(rt::Args&) {
-  goLast(kItems[T]);
-  return {};
-}
-template <int T>
-rt::Value next(rt::Args&) {
-  goNext(kItems[T]);
-  return {};
-}
-template <int T>
-rt::Value previous(rt::Args&) {
-  goPrevious(kItems[T]);
-  return {};
-}
-
 constexpr rt::ProcDef kProcs[] = {
     {"ZQ_NEWREACTION", ZQ_NEWREACTION}, {"ZQ_NEWRITEM", ZQ_NEWRITEM},
     {"ZQ_AR", ZQ_AR},                   {"ZQ_UNAR", ZQ_UNAR},
-    {"ZQ_GRVC", count<0>},    {"ZQ_GRAC", count<1>},    {"ZQ_GRSC", count<2>},    {"ZQ_GRSSC", count<3>},
-    {"ZQ_GRVN", nameOf<0>},   {"ZQ_GRAN", nameOf<1>},   {"ZQ_GRSN", nameOf<2>},   {"ZQ_GRSSN", nameOf<3>},
-    {"ZQ_RGTFV", first<0>},   {"ZQ_RGTFA", first<1>},   {"ZQ_RGTFS", first<2>},   {"ZQ_RGTFSS", first<3>},
-    {"ZQ_RGTLV", last<0>},    {"ZQ_RGTLA", last<1>},    {"ZQ_RGTLS", last<2>},    {"ZQ_RGTLSS", last<3>},
-    {"ZQ_RGTNV", next<0>},    {"ZQ_RGTNA", next<1>},    {"ZQ_RGTNS", next<2>},    {"ZQ_RGTNSS", next<3>},
-    {"ZQ_RGTPV", previous<0>}, {"ZQ_RGTPA", previous<1>}, {"ZQ_RGTPS", previous<2>}, {"ZQ_RGTPSS", previous<3>},
+    {"ZQ_GRVC", Vessels::count}, {"ZQ_GRAC", Atoms::count}, {"ZQ_GRSC", Shells::count},
+    {"ZQ_GRSSC", Subshells::count},
+    {"ZQ_GRVN", Vessels::name}, {"ZQ_GRAN", Atoms::name}, {"ZQ_GRSN", Shells::name},
+    {"ZQ_GRSSN", Subshells::name},
+    {"ZQ_RGTFV", Vessels::first}, {"ZQ_RGTFA", Atoms::first}, {"ZQ_RGTFS", Shells::first},
+    {"ZQ_RGTFSS", Subshells::first},
+    {"ZQ_RGTLV", Vessels::last}, {"ZQ_RGTLA", Atoms::last}, {"ZQ_RGTLS", Shells::last},
+    {"ZQ_RGTLSS", Subshells::last},
+    {"ZQ_RGTNV", Vessels::next}, {"ZQ_RGTNA", Atoms::next}, {"ZQ_RGTNS", Shells::next},
+    {"ZQ_RGTNSS", Subshells::next},
+    {"ZQ_RGTPV", Vessels::previous}, {"ZQ_RGTPA", Atoms::previous}, {"ZQ_RGTPS", Shells::previous},
+    {"ZQ_RGTPSS", Subshells::previous},
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace zqlib::data {
 namespace {
 
-constexpr CursorList kMembers{kVesselAtoms, kVesselCursor};
+using Members = Walk<kVesselAtoms.n, kVesselCursor.n>;
+constexpr CursorList kMembers = Members::kList;
 
 rt::Value ZQ_NEWVESSEL(rt::Args& args) {
   const rt::Value name = args[1];
@@ -53,27 +54,6 @@ rt::Value ZQ_CVESSEL(rt::Args&) {
   return {};
 }
 
-rt::Value ZQ_GTFAA(rt::Args&) {
-  goFirst(kMembers);
-  return {};
-}
-rt::Value ZQ_GTLAA(rt::Args&) {
-  goLast(kMembers);
-  return {};
-}
-rt::Value ZQ_GTNAA(rt::Args&) {
-  goNext(kMembers);
-  return {};
-}
-rt::Value ZQ_GTPAA(rt::Args&) {
-  goPrevious(kMembers);
-  return {};
-}
-
-// The member under the cursor; the empty text when there is none.
-rt::Value ZQ_ANAME(rt::Args&) { return current(kMembers).value_or(rt::Value("")); }
-rt::Value ZQ_AACOUNT(rt::Args&) { return countOf(kMembers); }
-
 rt::Value ZQ_SAA(rt::Args&) {
   rt::Value member = current(kMembers).value_or(rt::Value(""));
   if (member.isText()) member = rt::allTrim(member.text());
@@ -82,9 +62,9 @@ rt::Value ZQ_SAA(rt::Args&) {
 }
 
 constexpr rt::ProcDef kProcs[] = {
-    {"ZQ_NEWVESSEL", ZQ_NEWVESSEL}, {"ZQ_OVESSEL", ZQ_OVESSEL}, {"ZQ_CVESSEL", ZQ_CVESSEL},
-    {"ZQ_GTFAA", ZQ_GTFAA},         {"ZQ_GTLAA", ZQ_GTLAA},     {"ZQ_GTNAA", ZQ_GTNAA},
-    {"ZQ_GTPAA", ZQ_GTPAA},         {"ZQ_ANAME", ZQ_ANAME},     {"ZQ_AACOUNT", ZQ_AACOUNT},
+    {"ZQ_NEWVESSEL", ZQ_NEWVESSEL},    {"ZQ_OVESSEL", ZQ_OVESSEL},  {"ZQ_CVESSEL", ZQ_CVESSEL},
+    {"ZQ_GTFAA", Members::first},      {"ZQ_GTLAA", Members::last}, {"ZQ_GTNAA", Members::next},
+    {"ZQ_GTPAA", Members::previous},   {"ZQ_ANAME", Members::name}, {"ZQ_AACOUNT", Members::count},
     {"ZQ_SAA", ZQ_SAA},
 };
 

@@ -14,8 +14,6 @@ Rows rowsOf(std::string_view table) {
   return rows;
 }
 
-Fields described(const rt::Value& list) { return fieldsOf(list); }
-
 void DataTest::SetUp() {
   ZqTest::SetUp();
   call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
@@ -42,7 +40,7 @@ void DataTest::select(const rt::Value& atom, const rt::Value& shell, const rt::V
   call("ZQ_SELECT", {num(3), subshell});
 }
 
-Fields DataTest::domain() { return described(tableOf("ZQ_SYSMEM").at(4)); }
+Fields DataTest::domain() { return fieldsOf(tableOf("ZQ_SYSMEM").at(4)); }
 std::string DataTest::cursor() { return describe(tableOf("ZQ_SYSMEM").at(5)); }
 
 void DataTest::newVar(const char* name, int64_t kind, rt::Value value) {

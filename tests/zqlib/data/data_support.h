@@ -12,11 +12,9 @@ namespace zqtest {
 using Fields = std::vector<std::string>;
 using Rows = std::vector<Fields>;
 
-// A record as its fields described ("N1", "CDATA", "U", ...).
-Fields fieldsOf(const rt::Value& rec);
+// A record's fields, or a list's elements, described ("N1", "CDATA", "U", ...).
+Fields fieldsOf(const rt::Value& list);
 Rows rowsOf(std::string_view table);
-// The elements of a list described.
-Fields described(const rt::Value& list);
 
 class DataTest : public ZqTest {
  protected:

@@ -156,7 +156,7 @@ TEST_F(DomainTest, RemovingAllNamedElectronsInOnePass) {
   call("ZQ_SETDOMAIN", {given});
   call("ZQ_DAAE");  // each once, whatever the order
   EXPECT_EQ(names(), (Fields{"O1", "O3", "L7"}));
-  EXPECT_EQ(described(given), (Fields{"N5", "N2", "N5", "N0", "N99", "Cx"}));  // it keeps its entries
+  EXPECT_EQ(fieldsOf(given), (Fields{"N5", "N2", "N5", "N0", "N99", "Cx"}));  // it keeps its entries
   EXPECT_FALSE(tableOf("ZQ_SYSMEM").at(4).same(given));
   EXPECT_EQ(describe(call("ZQ_EC")), "N8");  // no counter goes back
 }
@@ -206,7 +206,7 @@ TEST_F(DomainTest, PopAndFrontTakeWhateverStandsAtTheEnd) {
   var("E5") = "changed";
   EXPECT_EQ(d("ZQ_FRONT"), "N1");  // O1's value; O1 goes
   EXPECT_EQ(domain(), (Fields{"N3", "N4"}));
-  EXPECT_EQ(described(mine), (Fields{"N1"}));
+  EXPECT_EQ(fieldsOf(mine), (Fields{"N1"}));
   EXPECT_EQ(describe(var("E5")), "N5");
 }
 
@@ -216,17 +216,17 @@ TEST_F(DomainTest, NamedLists) {
   rt::declarePublic("NOTALIST") = num(3);
   call("ZQ_SETDOMAIN", {positions({7, 8})});
   call("ZQ_AETL");  // no list open: nothing
-  EXPECT_EQ(described(seven), (Fields{"N7", "N7.0", "N9"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N7", "N7.0", "N9"}));
 
   call("ZQ_OEL", {"MYLIST"});
   call("ZQ_AETL");  // cursor 0: appends 0
-  EXPECT_EQ(described(seven), (Fields{"N7", "N7.0", "N9", "N0"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N7", "N7.0", "N9", "N0"}));
   call("ZQ_GTFE");
   call("ZQ_DEFL");  // every entry equal to 7, compared as numbers
-  EXPECT_EQ(described(seven), (Fields{"N9", "N0"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N9", "N0"}));
   call("ZQ_AETL");
   call("ZQ_AETL");  // no test for an entry already present
-  EXPECT_EQ(described(seven), (Fields{"N9", "N0", "N7", "N7"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N9", "N0", "N7", "N7"}));
 
   for (const char* name : {"NOTALIST", "NOSUCHVARIABLE", ""}) {
     call("ZQ_OEL", {name});
@@ -237,14 +237,14 @@ TEST_F(DomainTest, NamedLists) {
   call("ZQ_CEL", {"ignored"});
   EXPECT_EQ(describe(tableOf("ZQ_SYSMEM").at(6)), "N0");
   call("ZQ_AETL");
-  EXPECT_EQ(described(seven), (Fields{"N9", "N0", "N7", "N7"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N9", "N0", "N7", "N7"}));
   EXPECT_TRUE(errors_.empty());
 
   // A named list made the domain follows removals as the domain does.
   call("ZQ_SETDOMAIN", {seven});
   call("ZQ_GTLE");
   call("ZQ_DAE");  // L7 goes; the other 7 named it too
-  EXPECT_EQ(described(seven), (Fields{"N8", "N0", "N0"}));
+  EXPECT_EQ(fieldsOf(seven), (Fields{"N8", "N0", "N0"}));
 }
 
 TEST_F(DomainTest, SetDomainSharesTheCallersList) {
@@ -252,11 +252,11 @@ TEST_F(DomainTest, SetDomainSharesTheCallersList) {
   call("ZQ_SETDOMAIN", {mine});
   EXPECT_TRUE(tableOf("ZQ_SYSMEM").at(4).same(mine));
   call("ZQ_PUSH", {"x"});
-  EXPECT_EQ(described(mine), (Fields{"N4", "N9"}));
+  EXPECT_EQ(fieldsOf(mine), (Fields{"N4", "N9"}));
   mine.listPtr()->push(num(6));  // what the caller changes changes the domain
   EXPECT_EQ(d("ZQ_AEC"), "N3");
   call("ZQ_CLOSEDOMAIN");
-  EXPECT_EQ(described(mine), (Fields{"N4", "N9", "N6"}));
+  EXPECT_EQ(fieldsOf(mine), (Fields{"N4", "N9", "N6"}));
   EXPECT_EQ(domain(), Fields{});
 
   call("ZQ_SETDOMAIN", {"not a list"});

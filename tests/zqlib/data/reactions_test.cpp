@@ -14,7 +14,7 @@ class ReactionsTest : public DataTest {
   // The four lists of the opened reaction and their cursors.
   static std::vector<Fields> lists() {
     std::vector<Fields> l;
-    for (size_t slot = 47; slot <= 50; ++slot) l.push_back(described(tableOf("ZQ_SYSMEM").at(slot)));
+    for (size_t slot = 47; slot <= 50; ++slot) l.push_back(fieldsOf(tableOf("ZQ_SYSMEM").at(slot)));
     return l;
   }
   static Fields cursors() {

@@ -15,7 +15,7 @@ class VesselsTest : public DataTest {
     call("ZQ_NEWVESSEL", {name});
     for (const char* m : members) call("ZQ_NEWATOM", {m});
   }
-  static Fields opened() { return described(tableOf("ZQ_SYSMEM").at(45)); }
+  static Fields opened() { return fieldsOf(tableOf("ZQ_SYSMEM").at(45)); }
   static std::string vesselCursor() { return describe(tableOf("ZQ_SYSMEM").at(46)); }
   // What opening `name` lists.
   static Fields open(const rt::Value& name) {
