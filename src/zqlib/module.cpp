@@ -8,9 +8,11 @@ namespace zqlib {
 extern const rt::ProcTable kStateProcs, kServerProcs, kBindingProcs, kCircuitProcs, kStepMapProcs;
 namespace firing {
 extern const rt::ProcTable kIdleProcs;
+extern const rt::ProcTable kFireOnProcs, kControlProcs, kServerTypeProcs, kEventProcs;
 }
 namespace messaging {
 extern const rt::ProcTable kTransportProcs;
+extern const rt::ProcTable kPollerProcs, kLevel3Procs;
 }
 namespace data {
 extern const rt::ProcTable kBuilderProcs, kVesselProcs, kReactionProcs, kAreaProcs, kDomainProcs;
@@ -20,7 +22,10 @@ void registerModule() {
   rt::registerModule("ZQLIB", {kStateProcs, kServerProcs, kBindingProcs, kCircuitProcs, kStepMapProcs,
                                firing::kIdleProcs, messaging::kTransportProcs,
                                data::kBuilderProcs, data::kVesselProcs, data::kReactionProcs,
-                               data::kAreaProcs, data::kDomainProcs});
+                               data::kAreaProcs, data::kDomainProcs,
+                               // Firing engine and system events
+                               firing::kFireOnProcs, firing::kControlProcs, firing::kServerTypeProcs,
+                               firing::kEventProcs, messaging::kPollerProcs, messaging::kLevel3Procs});
 }
 
 }  // namespace zqlib

@@ -22,9 +22,22 @@ inline constexpr std::string_view kEsAStep = "ZQ_ESASTEP";
 inline constexpr std::string_view kAddRes = "ZQ_ADDRES";
 inline constexpr std::string_view kDoEvents = "ZQ_DOEVENTS";
 inline constexpr std::string_view kFireOn = "ZQ_FIREON";
+// Server types, networks and system events
+inline constexpr std::string_view kSysWork = "ZQ_SYSWORK";
+inline constexpr std::string_view kSerType = "ZQ_SERTYPE";
+inline constexpr std::string_view kSerName = "ZQ_SERNAME";
+inline constexpr std::string_view kSerEigen = "ZQ_SEREIGEN";
+inline constexpr std::string_view kSNewNet = "ZQ_SNEWNET";
+inline constexpr std::string_view kSAser = "ZQ_SASER";
+inline constexpr std::string_view kGetNetName = "ZQ_GETNETNAME";
+inline constexpr std::string_view kSysAdd = "ZQ_SYSADD";
+inline constexpr std::string_view kSrData = "ZQ_SRDATA";
+inline constexpr std::string_view kSrCode = "ZQ_SRCODE";
+inline constexpr std::string_view kSrVeto = "ZQ_SRVETO";
 // Messaging
 inline constexpr std::string_view kOvFile = "ZQ_OVFILE";
 inline constexpr std::string_view kCvFile = "ZQ_CVFILE";
+inline constexpr std::string_view kCvSer = "ZQ_CVSER";
 inline constexpr std::string_view kL3Startup = "ZQ_L3STARTUP";
 // Data model, and the messaging's ZQ_CONSET that its builders call
 inline constexpr std::string_view kNewRItem = "ZQ_NEWRITEM";
