@@ -76,6 +76,7 @@ rt::Value ZQ_CALLR(rt::Args& args) {
     callText.resize(callText.size() >= 2 ? callText.size() - 2 : 0);
     callText += rt::allTrim(argList);
   }
+  rt::setLine(__LINE__);  // where an error report finds the call by address
   return rt::evalCached(callText);
 }
 
