@@ -45,14 +45,14 @@ rt::Value raiseDamaged(std::string_view tableName) {
   return rt::raise(rt::makeError(rt::kErrBound, 1132, "Bound error: array access", std::string(tableName)));
 }
 
-rt::List& table(std::string_view name) {
-  rt::Value* v = &publicVar(name);
-  if (!v->isList()) {
+rt::List& table(std::string_view name) { return table(publicVar(name), name); }
+
+rt::List& table(rt::Value& variable, std::string_view name) {
+  if (!variable.isList()) {
     raiseDamaged(name);
-    v = &publicVar(name);  // the hook may have run anything
-    if (!v->isList()) *v = rt::makeList({});
+    if (!variable.isList()) variable = rt::makeList({});  // the hook may have run anything
   }
-  return v->list();
+  return variable.list();
 }
 
 int64_t append(std::string_view tableName, rt::Value record) {
@@ -65,8 +65,10 @@ bool publicIs(std::string_view name, int64_t n) {
   return sameNumber(publicVar(name), rt::Value::integer(n));
 }
 
-rt::Value& mem(Slot slot) {
-  rt::List& m = table(pub::kSysMem);
+rt::Value& mem(Slot slot) { return mem(publicVar(pub::kSysMem), slot); }
+
+rt::Value& mem(rt::Value& sysMem, Slot slot) {
+  rt::List& m = table(sysMem, pub::kSysMem);
   if (m.size() == static_cast<size_t>(kSlotCount)) return m.at(static_cast<size_t>(slot.n));
   raiseDamaged(pub::kSysMem);
   static rt::Value scratch;

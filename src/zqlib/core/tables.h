@@ -54,6 +54,10 @@ rt::Value& publicVar(std::string_view name);
 // that holds no list raises a bound error naming it (fatal through the
 // installed handler); when the hook lets it pass, the table starts empty.
 rt::List& table(std::string_view name);
+// The same for a variable found before. A public variable stays where it is
+// while procedures run (it is reassigned, never removed), so a loop that
+// reads one at every step may find it once.
+rt::List& table(rt::Value& variable, std::string_view name);
 // Appends a record to a table and returns its table index.
 int64_t append(std::string_view tableName, rt::Value record);
 
@@ -83,6 +87,8 @@ inline constexpr int kSlotCount = 54;
 // The slot's value. A ZQ_SYSMEM that is no list of 54 slots raises a bound
 // error; when the hook lets it pass, a scratch value stands in.
 rt::Value& mem(Slot slot);
+// The same through the variable ZQ_SYSMEM found before.
+rt::Value& mem(rt::Value& sysMem, Slot slot);
 
 // ---- Console report ---------------------------------------------------------
 

@@ -399,6 +399,47 @@ TEST_P(RestartBeforeTheFirstIndex, WhichIsAnotherServers) {
 INSTANTIATE_TEST_SUITE_P(BranchLoopOrPass, RestartBeforeTheFirstIndex, testing::Bool(),
                          [](const auto& info) { return info.param ? "BranchLoop" : "ForwardPass"; });
 
+// Application code may change any record or put another list in a table
+// variable; the loop sees it at its next step.
+TEST_F(FireOnTest, ChangesToTheTablesAreSeenAtOnce) {
+  server("Server1");
+  circuit("C1");
+  branch("B1", {"A"});
+  server("Server2");
+  circuit("C2");
+  branch("B2", {"X"});
+  var("ZQ_AS") = num(1);
+  on("I", 3, [] {  // as cycle 2 begins, server 2's X moves into server 1's branch
+    rt::List& x = tableOf("ZQ_RES").at(2).list();
+    x.set(1, rt::Value::decimal(1.0, 1, 10));
+    x.set(2, num(1));
+  });
+  on("X", 1, [] {
+    var("ZQ_RES") = rt::makeList({rt::makeList({num(1), num(1), num(1), num(9), "Z"})});
+  });
+  on("Z", 1, shut);
+  EXPECT_EQ(fire(), "I A I I A I X I I Z");
+}
+
+// Owners and ids compare by value whatever their kind: a decimal ZQ_AS, a
+// fractional circuit id, a branch id too large for a decimal to hold.
+TEST_F(FireOnTest, NumbersCompareByValue) {
+  server("Server1");
+  circuit("C1");
+  branch("B1", {"A"});
+  const rt::Value fraction = rt::Value::decimal(1.5, 1, 10), huge = num((int64_t{1} << 60) + 1);
+  tableOf("ZQ_CIRCUITS").at(1).list().set(2, fraction);
+  tableOf("ZQ_BRANCHES").at(1).list().set(2, fraction);
+  tableOf("ZQ_BRANCHES").at(1).list().set(3, huge);
+  tableOf("ZQ_RES").at(1).list().set(2, fraction);
+  tableOf("ZQ_RES").at(1).list().set(3, huge);
+  setFlags(4, 3, 2);
+  call("ZQ_NRESIS", {"B"});  // ids 1 and 1: another branch's
+  var("ZQ_AS") = rt::Value::decimal(1.0, 1, 10);
+  on("I", 3, shut);
+  EXPECT_EQ(fire(), "I A I I");
+}
+
 // A record that is no record of its table is a bound error for the handler;
 // the loop goes on past it.
 TEST_F(FireOnTest, ADamagedRecordIsABoundError) {
