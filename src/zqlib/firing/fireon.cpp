@@ -145,7 +145,8 @@ class Loop {
   void run();
 
  private:
-  // ZQ_AS and the flags of the server it names at the moment of the test.
+  // The record of the server ZQ_AS names at the moment, read in place
+  // (without a view: the flags are tested several times per resistance).
   const rt::List* activeRecord() {
     const rt::List& servers = std::as_const(table(servers_, pub::kServers));
     if (!active_.isNumber()) return nullptr;
@@ -166,14 +167,15 @@ class Loop {
   template <class View>
   std::optional<View> recordAt(rt::Value& variable, size_t i);
 
-  // Records that are no candidates call nothing, so the flag tests after
-  // each of them find what the test after the last record that did found
-  // (false, or the loop would have left): skipping them gives what testing
-  // each would, and ZQ_AS stays as read at the start.
+  // The first index from `from` on, or back, whose record may match the
+  // sought fields; past the end (or 0) when none may. Records that are no
+  // candidates call nothing, so the flag tests after each of them find what
+  // the test after the last record that did found (false, or the loop would
+  // have left): skipping them gives what testing each would, and ZQ_AS
+  // stays as read at the start.
+  enum Step { kOnward, kBack };
   template <class View, int N>
-  size_t nextCandidate(rt::Value& variable, size_t from, std::array<const rt::Value*, N> sought);
-  template <class View, int N>
-  size_t previousCandidate(rt::Value& variable, size_t from, std::array<const rt::Value*, N> sought);
+  size_t candidate(rt::Value& variable, size_t from, Step step, std::array<const rt::Value*, N> sought);
 
   // Each returns true when the loop is to return.
   bool visit(size_t c);
@@ -241,24 +243,13 @@ std::optional<View> Loop::recordAt(rt::Value& variable, size_t i) {
 }
 
 template <class View, int N>
-size_t Loop::nextCandidate(rt::Value& variable, size_t from, std::array<const rt::Value*, N> sought) {
+size_t Loop::candidate(rt::Value& variable, size_t from, Step step, std::array<const rt::Value*, N> sought) {
   table(variable, View::kTable);
   const Sought<N> s(sought);
   if (!s.exact) return from;
   const std::vector<RecordKeys>& k = keysOf<View>().of(variable.listPtr());
-  size_t i = from;
-  while (i <= k.size() && !s.candidate(k[i - 1])) ++i;
-  return i;
-}
-
-template <class View, int N>
-size_t Loop::previousCandidate(rt::Value& variable, size_t from, std::array<const rt::Value*, N> sought) {
-  table(variable, View::kTable);
-  const Sought<N> s(sought);
-  if (!s.exact) return from;
-  const std::vector<RecordKeys>& k = keysOf<View>().of(variable.listPtr());
-  size_t i = std::min(from, k.size());
-  while (i >= 1 && !s.candidate(k[i - 1])) --i;
+  size_t i = std::min(from, k.size() + 1);
+  while (i >= 1 && i <= k.size() && !s.candidate(k[i - 1])) step == kOnward ? ++i : --i;
   return i;
 }
 
@@ -282,7 +273,7 @@ void Loop::run() {
         c = 0;
         continue;
       }
-      c = nextCandidate<Circuit, 1>(circuits_, c + 1, {&active_}) - 1;
+      c = candidate<Circuit, 1>(circuits_, c + 1, kOnward, {&active_}) - 1;
     }
     // Only a visit of the active server's own circuit tests for a shutdown.
     // A cycle without one (the server owns no circuit, or a handler left a
@@ -342,7 +333,7 @@ bool Loop::branchLoop(const Visit& v) {
       }
     }
     if (restartSet()) return false;
-    i = nextCandidate<Branch, 2>(branches_, i + 1, {&active_, &v.id}) - 1;
+    i = candidate<Branch, 2>(branches_, i + 1, kOnward, {&active_, &v.id}) - 1;
   }
   return false;
 }
@@ -373,7 +364,7 @@ bool Loop::forward(const Visit& v, const BranchInPass& b) {
       if (shutdownSet()) return true;
     }
     if (restartSet()) return false;
-    r = nextCandidate<BranchResistance, 3>(resistances_, r + 1, {&active_, &v.id, &b.id}) - 1;
+    r = candidate<BranchResistance, 3>(resistances_, r + 1, kOnward, {&active_, &v.id, &b.id}) - 1;
   }
   return false;
 }
@@ -391,7 +382,7 @@ bool Loop::backward(const Visit& v, const BranchInPass& b) {
       if (shutdownSet()) return true;
     }
     if (restartSet()) return false;
-    r = previousCandidate<BranchResistance, 3>(resistances_, r - 1, {&active_, &v.id, &b.id}) + 1;
+    r = candidate<BranchResistance, 3>(resistances_, r - 1, kBack, {&active_, &v.id, &b.id}) + 1;
   }
   return false;
 }

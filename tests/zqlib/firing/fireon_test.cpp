@@ -165,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"Up", 2, true, true, {endAtCycle2(4)}, "S I M S B M I S A M I I M"},
         TraceCase{"UpWithoutMonitorOrStart", 2, false, false, {endAtCycle2(4)}, "I B I A I I"},
         TraceCase{"DownUp", 3, true, true, {endAtCycle2(6)}, "S I M M A M I M B M I S B M I S A M I I M"},
+        TraceCase{"UpWithStartOnly", 2, false, true, {endAtCycle2(4)}, "S I S B I S A I I"},
+        TraceCase{"DownWithMonitorOnly", 1, true, false, {endAtCycle2(4)}, "I M M A M I M B M I I M"},
+        TraceCase{"DownUpWithoutMonitorOrStart", 3, false, false, {endAtCycle2(6)}, "I A I B I B I A I I"},
         TraceCase{"UpDownFiresAsUp", 4, true, true, {endAtCycle2(4)}, "S I M S B M I S A M I I M"},
+        TraceCase{"UpDownWithoutMonitorOrStart", 4, false, false, {endAtCycle2(4)}, "I B I A I I"},
         TraceCase{"OutOfRangeFiresNothing", 5, true, true, {endAtCycle2(2)}, "S I M I M"},
         TraceCase{"ZeroFiresNothing", 0, false, false, {endAtCycle2(2)}, "I I"},
         // Shutdown in the forward pass: the loop returns at the next test.
@@ -514,6 +518,33 @@ for name in ('A.DBF', 'B.DBF'):
                 describe(tableOf("ZQ_SYSMEM").at(39)),
             "LFCN0");
   dbf::closeAll();
+}
+
+// Below level 2 the poll returns at once: no table opened, nothing moved.
+TEST_F(FireOnTest, ThePollAtLevelOneDoesNothing) {
+  TempDir dir;
+  python(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1] + '/A.DBF', 'F C(5)', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+for i in range(3):
+    t.append((str(i),))
+t.close()
+)", {dir.str()});
+  ASSERT_TRUE(dbf::useArea(dir / "A.DBF", true));
+  dbf::goTo(2);
+  const rt::Value memory = rt::makeList(tableOf("ZQ_SYSMEM").items());
+  EXPECT_TRUE(call("ZQ_CVSER").isNil());
+  EXPECT_EQ(dbf::alias() + std::to_string(dbf::recNo()), "A2");
+  for (size_t slot = 1; slot <= 54; ++slot)
+    EXPECT_TRUE(tableOf("ZQ_SYSMEM").at(slot).same(memory.list().at(slot))) << slot;
+  dbf::closeAll();
+}
+
+TEST_F(FireOnTest, TheStartResistanceIsStoredAsPassed) {
+  server("Server1");
+  call("ZQ_SMSR", {" Circuits\\Start "});
+  EXPECT_EQ(describe(zqlib::activeServer()->field(32)), "C Circuits\\Start ");
 }
 
 // With no work area open when the cycle begins, the poll's own selection stays.

@@ -67,6 +67,14 @@ TEST_F(ServerTypesTest, NameTrimmedAndUpperCasedEigenvalueAsStored) {
 
 TEST_F(ServerTypesTest, ANetworkServerCreatesTheCurrentNetwork) {
   server(" net one ", "Network", " 7 ");
+  {
+    rt::FrameGuard caller("CALLER");  // the work variables of ZQ_SNEWNET are the caller's
+    rt::declarePrivate("P1");
+    rt::declarePrivate("P3");
+    call("ZQ_SNEWNET");
+    EXPECT_EQ(describe(*rt::findVariable("P1")) + describe(*rt::findVariable("P3")), "CNET ONEC 7 ");
+  }
+  tableOf("ZQ_NETS").clear();
   EXPECT_EQ(describe(call("ZQ_SYSWORK")), "LT");
   EXPECT_EQ(nets(), Strings{"CNET ONE/N0: CNET ONE,N5,C 7 "});
   EXPECT_EQ(slot(32), "CNET ONE");
