@@ -16,6 +16,7 @@ extern const rt::ProcTable kPollerProcs, kLevel3Procs;
 }
 namespace data {
 extern const rt::ProcTable kBuilderProcs, kVesselProcs, kReactionProcs, kAreaProcs, kDomainProcs;
+extern const rt::ProcTable kAreaOpProcs, kVdfProcs, kVdfRecordProcs;
 }
 
 void registerModule() {
@@ -25,7 +26,9 @@ void registerModule() {
                                data::kAreaProcs, data::kDomainProcs,
                                // Firing engine and system events
                                firing::kFireOnProcs, firing::kControlProcs, firing::kServerTypeProcs,
-                               firing::kEventProcs, messaging::kPollerProcs, messaging::kLevel3Procs});
+                               firing::kEventProcs, messaging::kPollerProcs, messaging::kLevel3Procs,
+                               // Area operations and virtual data files
+                               data::kAreaOpProcs, data::kVdfProcs, data::kVdfRecordProcs});
 }
 
 }  // namespace zqlib

@@ -50,4 +50,8 @@ inline constexpr std::string_view kGtFe = "ZQ_GTFE";
 inline constexpr std::string_view kGtLe = "ZQ_GTLE";
 inline constexpr std::string_view kDae = "ZQ_DAE";
 inline constexpr std::string_view kConSet = "ZQ_CONSET";
+// Virtual data files: the record calls that a search makes
+inline constexpr std::string_view kGotoFr = "ZQ_GOTOFR";
+inline constexpr std::string_view kGotoNr = "ZQ_GOTONR";
+inline constexpr std::string_view kLr = "ZQ_LR";
 }  // namespace zqlib::name

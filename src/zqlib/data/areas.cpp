@@ -1,5 +1,5 @@
-// Area selection, loading a subshell into public variables and storing it
-// back, and new electrons in the selected area.
+// Area look-ups, area selection, loading a subshell into public variables
+// and storing it back, and new electrons in the selected area.
 #include "zqlib/data/areas.h"
 
 #include <string>
@@ -16,17 +16,27 @@ namespace zqlib::data {
 
 namespace {
 
-// The id field of the first record of View's table that `server` owns,
-// whose parent ids are `parents`, and whose name begins with `sought`; NIL
-// when there is none or `sought` holds no text.
+bool passes(NameTest test, const rt::Value& stored, std::string_view sought) {
+  switch (test) {
+    case NameTest::kPrefix: return nameBegins(stored, sought);
+    case NameTest::kTrimmedPrefix: return trimmedNameBegins(stored, sought);
+    case NameTest::kTrimmedEqual: return trimmedNameEquals(stored, sought);
+  }
+  return false;
+}
+
+// The id field of the first record of View's table, owned by `server` when
+// one is given, whose parent ids are `parents`, and whose name passes the
+// test against `sought`; NIL when there is none or `sought` holds no text.
 template <class View>
-rt::Value firstMatch(const rt::Value& server, const rt::Value& sought,
+rt::Value firstMatch(const rt::Value* server, const rt::Value& sought, NameTest test,
                      std::initializer_list<std::pair<int, const rt::Value*>> parents) {
   if (!sought.isText()) return {};
   for (const rt::Value& rec : table(View::kTable)) {
     const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
     if (!r) return {};
-    if (!sameNumber(field(*r, 1), server) || !nameBegins(field(*r, View::kName), sought.text())) continue;
+    if (server && !sameNumber(field(*r, 1), *server)) continue;
+    if (!passes(test, field(*r, View::kName), sought.text())) continue;
     bool sameParents = true;
     for (const auto& [f, id] : parents) sameParents = sameParents && electrons::sameId(field(*r, f), *id);
     if (sameParents) return field(*r, View::kId);
@@ -36,15 +46,20 @@ rt::Value firstMatch(const rt::Value& server, const rt::Value& sought,
 
 }  // namespace
 
+electrons::AreaIds lookUpArea(const rt::Value* server, const rt::Value& atom, const rt::Value& shell,
+                              const rt::Value& subshell, AreaTests tests) {
+  electrons::AreaIds ids;
+  ids.atom = firstMatch<Atom>(server, atom, tests.atom, {});
+  ids.shell = firstMatch<Shell>(server, shell, tests.shell, {{Shell::kAtomId, &ids.atom}});
+  ids.subshell = firstMatch<Subshell>(server, subshell, tests.subshell,
+                                      {{Subshell::kAtomId, &ids.atom}, {Subshell::kShellId, &ids.shell}});
+  return ids;
+}
+
 electrons::AreaIds selectedArea(const rt::Value& server) {
   const Memory m;
   const rt::Value atom = m[kSelectedAtom], shell = m[kSelectedShell], subshell = m[kSelectedSubshell];
-  electrons::AreaIds ids;
-  ids.atom = firstMatch<Atom>(server, atom, {});
-  ids.shell = firstMatch<Shell>(server, shell, {{Shell::kAtomId, &ids.atom}});
-  ids.subshell = firstMatch<Subshell>(server, subshell,
-                                      {{Subshell::kAtomId, &ids.atom}, {Subshell::kShellId, &ids.shell}});
-  return ids;
+  return lookUpArea(&server, atom, shell, subshell);
 }
 
 namespace {

@@ -279,18 +279,37 @@ size_t append(rt::Value record) {
   return t.size();
 }
 
-void set(size_t position, int field, rt::Value v) {
+namespace {
+
+// Runs `write` on the record at `position`, re-filing it when it `moves`
+// (its server or area ids change).
+template <class Write>
+void rewrite(size_t position, bool moves, Write&& write) {
   auto [ix, t] = fresh();
   const rt::Value& rec = std::as_const(t).at(position);
   const rt::List* r = checkRecord(rec, Electron::kFields, Electron::kTable);
   if (!r) return;
-  const bool moves = field >= Electron::kServer && field <= Electron::kSubshellId;
   const uint64_t seq = ix.seqAt[position - 1];
   if (moves) drop(ix, seq, *r);
-  rec.listPtr()->set(static_cast<size_t>(field), std::move(v));
+  write(*rec.listPtr());
   if (moves) add(ix, seq, *r);
   restamp(ix);
   if (moves && ix.aliased) ix.trusted = false;
+}
+
+}  // namespace
+
+void set(size_t position, int field, rt::Value v) {
+  const bool moves = field >= Electron::kServer && field <= Electron::kSubshellId;
+  rewrite(position, moves, [&](rt::List& r) { r.set(static_cast<size_t>(field), std::move(v)); });
+}
+
+void setArea(size_t position, const AreaIds& ids) {
+  rewrite(position, true, [&](rt::List& r) {
+    r.set(Electron::kAtomId, ids.atom);
+    r.set(Electron::kShellId, ids.shell);
+    r.set(Electron::kSubshellId, ids.subshell);
+  });
 }
 
 void erase(size_t position) {

@@ -62,6 +62,9 @@ size_t append(rt::Value record);
 // Field `field` of the electron at `position` := v. Moving an electron to
 // another area (fields 1 to 4) is O(electrons of the two areas).
 void set(size_t position, int field, rt::Value v);
+// Fields 2 to 4 of the electron at `position` := the ids: it moves to that
+// area of its server. O(electrons of the two areas).
+void setArea(size_t position, const AreaIds& ids);
 // Removes the electron at `position`; later ones move up. The domain is not
 // touched: removals that the domain must follow go through
 // data::removeElectron() (domain.h).

@@ -29,6 +29,13 @@ inline bool trimmedNameBegins(const rt::Value& stored, std::string_view sought) 
   return stored.isText() && beginsNoCase(rt::trimView(stored.text()), rt::trimView(sought));
 }
 
+// Whether `stored` and `sought`, both trimmed, are equal, case-free.
+inline bool trimmedNameEquals(const rt::Value& stored, std::string_view sought) {
+  if (!stored.isText()) return false;
+  const std::string_view a = rt::trimView(stored.text()), b = rt::trimView(sought);
+  return a.size() == b.size() && beginsNoCase(a, b);
+}
+
 // Whether the evaluator takes `s` as a variable name.
 inline bool isIdentifier(std::string_view s) {
   auto start = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };

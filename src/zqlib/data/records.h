@@ -135,4 +135,39 @@ class ReactionItem : public RecordView {
   }
 };
 
+// ---- Virtual data files -------------------------------------------------------
+
+// VirtualDataFileRecord, one element of ZQ_VDFSA: a file's name and the
+// names of its details area and its data area, as they were given.
+class VirtualDataFile : public RecordView {
+ public:
+  static constexpr size_t kFields = 7;
+  static constexpr std::string_view kTable = pub::kVdfs;
+  enum : int { kName = 1, kDetailsAtom, kDetailsShell, kDetailsSubshell, kDataAtom, kDataShell, kDataSubshell };
+  explicit VirtualDataFile(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+};
+
+// AreaRecord, one element of ZQ_AREAS: the area number an open took place
+// under, and the name opened.
+class AreaRecord : public RecordView {
+ public:
+  static constexpr size_t kFields = 2;
+  static constexpr std::string_view kTable = pub::kAreas;
+  explicit AreaRecord(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+  static rt::Value make(const rt::Value& number, const rt::Value& name) { return rt::makeList({number, name}); }
+};
+
+// FieldDefinition, one element of the open file's field list (slot 9): the
+// pieces of a details variable's name NAME_TYPE_LEN.
+class FieldDefinition : public RecordView {
+ public:
+  static constexpr size_t kFields = 3;
+  static constexpr std::string_view kTable = pub::kSysMem;
+  enum : int { kName = 1, kType, kLength };
+  explicit FieldDefinition(rt::ListPtr rec) : RecordView(std::move(rec)) {}
+  static rt::Value make(std::string name, std::string type, std::string length) {
+    return rt::makeList({std::move(name), std::move(type), std::move(length)});
+  }
+};
+
 }  // namespace zqlib::data
