@@ -99,11 +99,12 @@ TEST_F(VdfTest, AnOpenOfANameThatTheOpenFilesNameBeginsWithIsSkipped) {
   call("ZQ_NVDF", {"ORDERS2", "FILE", "DET", "F", "FILE", "DAT", "R"});
   call("ZQ_OVDF", {"ORDERS2"});
   call("ZQ_ADDNR");  // count 5, current 5
-  call("ZQ_NEWVAR", {"UNCOUNTED", num(1)});  // lands in OTHER R, not the data area
+  call("ZQ_ACOPYTA", {"FILE", "OTHER", "R", "FILE", "DAT", "R"});  // a sixth data-area electron
   for (const char* name : {"ORDERS2", "ORDERS", "O", ""}) {
     call("ZQ_OVDF", {name});
     EXPECT_EQ(describe(call("ZQ_GAVDFNAME")), "CORDERS2") << name;
-    EXPECT_EQ(describe(call("ZQ_GRN")), "N5") << name;  // not reset, not recounted
+    EXPECT_EQ(describe(call("ZQ_GRN")), "N5") << name;  // not reset
+    EXPECT_EQ(count(), "N5") << name;                  // not recounted
   }
   EXPECT_EQ(rowsOf("ZQ_AREAS").size(), 1u);
 
@@ -116,7 +117,7 @@ TEST_F(VdfTest, AnOpenOfANameThatTheOpenFilesNameBeginsWithIsSkipped) {
   call("ZQ_OVDF", {"ORDERS"});
   EXPECT_EQ(describe(call("ZQ_GAVDFNAME")), "CORDERS");
   EXPECT_EQ(rowsOf("ZQ_AREAS").size(), 3u);
-  EXPECT_EQ(count(), "N5");
+  EXPECT_EQ(count(), "N6");
 }
 
 TEST_F(VdfTest, TheLastDefinitionThatBeginsWithTheNameIsTaken) {
