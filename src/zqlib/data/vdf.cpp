@@ -53,13 +53,14 @@ electrons::AreaIds areaOf(const rt::ListPtr& definition, int first) {
 // type and the length (all that follows, further "_" included). A piece
 // that the name lacks is the empty text.
 rt::Value fieldOf(std::string_view name) {
-  const size_t first = name.find('_');
-  if (first == std::string_view::npos) return FieldDefinition::make(std::string(name), "", "");
-  const std::string_view rest = name.substr(first + 1);
-  const size_t second = rest.find('_');
-  if (second == std::string_view::npos) return FieldDefinition::make(std::string(name.substr(0, first)), std::string(rest), "");
-  return FieldDefinition::make(std::string(name.substr(0, first)), std::string(rest.substr(0, second)),
-                               std::string(rest.substr(second + 1)));
+  std::string_view pieces[3] = {name, {}, {}};
+  for (int i = 0; i < 2; ++i) {
+    const size_t cut = pieces[i].find('_');
+    if (cut == std::string_view::npos) break;
+    pieces[i + 1] = pieces[i].substr(cut + 1);
+    pieces[i] = pieces[i].substr(0, cut);
+  }
+  return FieldDefinition::make(std::string(pieces[0]), std::string(pieces[1]), std::string(pieces[2]));
 }
 
 void openReport(const std::string& name, const rt::List& fields) {

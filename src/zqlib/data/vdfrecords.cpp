@@ -8,7 +8,9 @@
 // O(n log n) in all, and stays right whoever moved, added or removed
 // electrons since.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "rt/rt.h"
 #include "zqlib/data/cursors.h"
