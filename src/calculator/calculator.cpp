@@ -70,7 +70,7 @@ void defineLabel(const char* name, const char* caption, int row, int line) {
 
 std::string getValue(std::string_view control) {
   Value v = rt::call(kit::name::kGetProperty, {"win1", control, "Value"});
-  return v.textOrEmpty();
+  return v.isText() ? std::move(v.text()) : std::string();
 }
 
 void setInput(std::string text) { rt::call(kit::name::kSetProperty, {"win1", "text1", "Value", std::move(text)}); }
@@ -88,7 +88,11 @@ void printToHistory(const std::string& text, int line) {
     rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", text});
   } else {
     setLine(line + 4);
-    rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", history + "\r\n" + text});
+    // Joined in one buffer of the final size, then moved to the kit.
+    history.reserve(history.size() + 2 + text.size());
+    history += "\r\n";
+    history += text;
+    rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", std::move(history)});
   }
 }
 

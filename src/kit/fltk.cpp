@@ -16,8 +16,10 @@
 #include <X11/Xatom.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -47,27 +49,64 @@ std::string fromUtf8(const char* utf8) {
   return out;
 }
 
-// CR LF (and a lone CR) become the line breaks that FLTK draws.
-std::string lineBreaks(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r') {
-      out += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+// What FLTK shows for a piece of 8-bit text, in one pass: Latin-1 becomes
+// UTF-8 and CR LF (and a lone CR) the line break that FLTK draws. The only
+// state is whether the byte before the piece was a CR, whose LF the break
+// already stands for, so a text converts piece by piece exactly as it does
+// whole. FLTK takes C strings, so a piece ends at a NUL, as it does on a
+// control of the platform.
+template <class Out>
+void shownPiece(std::string_view s, bool afterCr, Out out) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\n' && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == '\r';
+    if (afterCr) {
+      out('\n');
+    } else if (c < 0x80) {
+      out(ch);
     } else {
-      out += s[i];
+      out(static_cast<char>(0xC0 | c >> 6));
+      out(static_cast<char>(0x80 | (c & 0x3F)));
     }
   }
+}
+
+std::string shown(std::string_view s, bool afterCr = false) {
+  std::string out;
+  out.reserve(s.size());
+  shownPiece(s, afterCr, [&out](char c) { out += c; });
   return out;
+}
+
+size_t shownLength(std::string_view s, bool afterCr) {
+  size_t n = 0;
+  shownPiece(s, afterCr, [&n](char) { ++n; });
+  return n;
+}
+
+// Where two texts begin to differ; a text that only grew compares in one go.
+size_t commonPrefix(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  if (std::memcmp(a.data(), b.data(), n) == 0) return n;
+  constexpr size_t kChunk = 4096;
+  size_t i = 0;
+  while (i + kChunk <= n && std::memcmp(a.data() + i, b.data() + i, kChunk) == 0) i += kChunk;
+  while (a[i] == b[i]) ++i;
+  return i;
 }
 
 // A label shows its text as it is: FLTK's "@" symbols are escaped.
 std::string labelText(std::string_view s) {
   std::string out;
-  for (char c : toUtf8(lineBreaks(s))) {
+  out.reserve(s.size());
+  shownPiece(s, false, [&out](char c) {
     out += c;
     if (c == '@') out += '@';
-  }
+  });
   return out;
 }
 
@@ -343,7 +382,28 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
         vBar_((e.style & style::kVScroll) != 0),
         hBar_((e.style & style::kHScroll) != 0) {
     scrollbar_align((vBar_ ? 0 : FL_ALIGN_RIGHT) | (hBar_ ? 0 : FL_ALIGN_BOTTOM));
+    text.canUndo(0);  // nothing is typed into it, and undo would copy every removed text
     buffer(&text);
+    show(e.text);
+  }
+
+  // The model's text changed from `old` to `now`. The widget gets only what
+  // differs: a text that grows at the end costs the new tail, not the
+  // history before it. Seen from the user it is still the whole text
+  // replaced: nothing selected, the caret at the start, the top line first.
+  void textChanged(std::string_view old, std::string_view now) {
+    const size_t keep = std::min(commonPrefix(old, now), shownBytes_);
+    // Neither text has a NUL before `keep`; one at or after it ends what shows.
+    const size_t nowShown = std::min(now.find('\0', keep), now.size());
+    const bool afterCr = keep > 0 && now[keep - 1] == '\r';
+    const int end = text.length();
+    const int from = end - static_cast<int>(shownLength(old.substr(keep, shownBytes_ - keep), afterCr));
+    std::string tail = shown(now.substr(keep, nowShown - keep), afterCr);
+    if (from != end || !tail.empty()) text.replace(from, end, tail.c_str());
+    shownBytes_ = nowShown;
+    text.unselect();
+    insert_position(0);
+    scroll(1, 0);
   }
   void resize(int X, int Y, int W, int H) override {
     int bar = scrollbar_width();
@@ -378,8 +438,15 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
   }
 
  private:
+  // The whole text, as when the widget is made.
+  void show(std::string_view all) {
+    shownBytes_ = std::min(all.find('\0'), all.size());
+    text.text(shown(all.substr(0, shownBytes_)).c_str());
+  }
+
   int handle_;
   bool vBar_, hBar_;
+  size_t shownBytes_ = 0;  // the bytes of the model's text that the widget shows
 };
 
 class KitWindow : public Fl_Double_Window {
@@ -423,12 +490,8 @@ void applyControl(Element& e, Fl_Widget* wd) {
       break;
     }
     case Kind::EditBox: {
+      // Its text changes only through textChanged().
       auto* ed = static_cast<KitEdit*>(wd);
-      std::string v = toUtf8(lineBreaks(e.text));
-      char* old = ed->buffer()->text();
-      bool changed = v != old;
-      free(old);
-      if (changed) ed->buffer()->text(v.c_str());
       ed->color(on ? flColor(e.backColor, kWindowBack) : flColor(kFace));
       ed->textcolor(on ? flColor(e.fontColor, kWindowText) : flColor(kGrayText));
       break;
@@ -649,6 +712,13 @@ class Fltk final : public Screen {
     }
     if (auto it = widgets.find(e.handle); it != widgets.end()) applyControl(e, it->second);
     if (e.kind == Kind::MenuItem) rebuildMenu(e.window);
+  }
+
+  void textChanged(Element& e, std::string_view old) override {
+    auto it = widgets.find(e.handle);
+    if (e.kind != Kind::EditBox || it == widgets.end()) return update(e);
+    static_cast<KitEdit*>(it->second)->textChanged(old, e.text);
+    it->second->redraw();
   }
 
   void focus(Element& w, Element& c) override {

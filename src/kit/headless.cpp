@@ -18,6 +18,7 @@ class Headless final : public Screen {
   void controlAdded(Element&, Element&) override {}
   void release(Element&) override {}
   void update(Element&) override {}
+  void textChanged(Element&, std::string_view) override {}
   void focus(Element&, Element&) override {}
   [[noreturn]] void runLoop() override {
     if (driver) driver();

@@ -38,7 +38,9 @@ class Screen {
   virtual void show(Element& window) = 0;
   virtual void controlAdded(Element& window, Element& control) = 0;  // after show only
   virtual void release(Element& window) = 0;
-  virtual void update(Element& e) = 0;  // text, style or focus changed in the model
+  virtual void update(Element& e) = 0;  // style or focus changed in the model
+  // The text of a control changed in the model; `old` is what it held.
+  virtual void textChanged(Element& e, std::string_view old) = 0;
   virtual void focus(Element& window, Element& control) = 0;
   [[noreturn]] virtual void runLoop() = 0;
   virtual void processMessages() = 0;
@@ -79,7 +81,7 @@ void dispatchClose(const Element& window);
 // Gives the focus to a control of the window (0: none) in the model and on the screen.
 void setFocus(Element& window, int control);
 // The text the model stores for SETPROPERTY "Value".
-std::string storedValue(const Element& e, std::string_view text);
+std::string storedValue(const Element& e, std::string text);
 // The kit's fatal error: MSGKITERROR with the message; never returns.
 [[noreturn]] void fatal(const std::string& message);
 

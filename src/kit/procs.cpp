@@ -62,6 +62,8 @@ std::string shownText(const Value& v) {
   if (v.isNumber()) return rt::allTrim(rt::str(v.number()));
   return {};
 }
+// The same for a value the kit keeps: a text is moved, not copied.
+std::string shownText(Value&& v) { return v.isText() ? std::move(v.text()) : shownText(v); }
 
 // Property and method names are matched trimmed and without regard to case.
 std::string upperName(const Value& v) { return rt::upper(rt::allTrim(shownText(v))); }
@@ -487,8 +489,10 @@ Value SETPROPERTY(Args& a) {
     return {};
   }
   if (prop == "VALUE" && e.kind != Kind::Window) {
-    e.text = storedValue(e, shownText(v));
-    screen().update(e);
+    // A whole history can stand here: it is moved in, and the screen is told
+    // what it replaced, so that it can change only what differs.
+    const std::string old = std::exchange(e.text, storedValue(e, shownText(a.take(withControl ? 4 : 3))));
+    screen().textChanged(e, old);
     return {};
   }
   unsupported("Property", prop, e);
@@ -606,10 +610,10 @@ void dispatchClose(const Element& window) {
                       Value::integer(0)});
 }
 
-std::string storedValue(const Element& e, std::string_view text) {
+std::string storedValue(const Element& e, std::string text) {
   if (rt::emptyLooking(text)) return {};
-  if (e.kind == Kind::TextBox) return rt::rTrim(text);
-  return std::string(text);
+  if (e.kind == Kind::TextBox) text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 void fatal(const std::string& message) {

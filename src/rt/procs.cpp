@@ -133,6 +133,11 @@ int64_t Args::intOr0(int pos) const {
   return v.isNumber() ? v.asInt() : 0;
 }
 
+Value Args::take(int pos) {
+  if (pos < 1 || pos > count()) return {};
+  return std::exchange(values_[static_cast<size_t>(pos - 1)], Value());
+}
+
 // ---- Registry ---------------------------------------------------------------
 
 void registerModule(std::string_view moduleName, std::initializer_list<ProcTable> tables,
@@ -275,19 +280,29 @@ Value call(std::string_view name, std::span<Value> args, std::span<Value*> refs)
   return call(*p, a);
 }
 
-Value call(std::string_view name, std::initializer_list<Value> args) {
+namespace {
+// The arguments moved into a buffer of the call's own.
+template <class Fn>
+Value withArgs(CallArgs args, Fn fn) {
   constexpr size_t kInline = 8;
   if (args.size() <= kInline) {
     Value buf[kInline];
     size_t n = 0;
-    for (const Value& v : args) buf[n++] = v;
-    return call(name, std::span<Value>(buf, n));
+    for (const CallArg& a : args) buf[n++] = a.take();
+    return fn(std::span<Value>(buf, n));
   }
-  std::vector<Value> buf(args);
-  return call(name, std::span<Value>(buf));
+  std::vector<Value> buf;
+  buf.reserve(args.size());
+  for (const CallArg& a : args) buf.push_back(a.take());
+  return fn(std::span<Value>(buf));
+}
+}  // namespace
+
+Value call(std::string_view name, CallArgs args) {
+  return withArgs(args, [name](std::span<Value> a) { return call(name, a); });
 }
 
-Value callIfRegistered(std::string_view name, std::initializer_list<Value> args) {
+Value callIfRegistered(std::string_view name, CallArgs args) {
   return findProcedure(name) ? call(name, args) : Value();
 }
 
@@ -301,12 +316,13 @@ Value callBlock(const Block& block, Args& args) {
   }
 }
 
-Value callBlock(const Value& block, std::initializer_list<Value> args) {
+Value callBlock(const Value& block, CallArgs args) {
   if (!block.isBlock()) return raise(makeError(kErrArg, 1004, "Argument error: block expected", "EVAL"));
   BlockPtr keep = block.blockPtr();  // the block outlives its own frame
-  std::vector<Value> buf(args);
-  Args a{std::span<Value>(buf)};
-  return callBlock(*keep, a);
+  return withArgs(args, [&keep](std::span<Value> buf) {
+    Args a{buf};
+    return callBlock(*keep, a);
+  });
 }
 
 // ---- Call stack -------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Procedures called by name, modules, and the call stack.
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ class Args {
   double number(int pos, std::string_view procName) const;
   // Numbers read the number rule of thin wrappers: 0 when missing or not a number.
   int64_t intOr0(int pos) const;
+  // Moves the argument out for a procedure that keeps it (a text stored
+  // whole); the argument reads as NIL afterwards.
+  Value take(int pos);
 
  private:
   std::span<Value> values_;
@@ -42,6 +46,22 @@ class Args {
 };
 
 using ProcFn = Value (*)(Args&);
+
+// One argument of a call written as a list, rt::call(name, {a, b}). An
+// initializer list holds its elements as constants, so a list of Values
+// could only be copied into the call; a CallArg is moved from instead, and a
+// temporary (a text just joined) reaches the procedure without a copy.
+class CallArg {
+ public:
+  template <class T>
+    requires std::constructible_from<Value, T>
+  CallArg(T&& v) : v_(std::forward<T>(v)) {}  // NOLINT: implicit on purpose
+  Value take() const { return std::move(v_); }
+
+ private:
+  mutable Value v_;
+};
+using CallArgs = std::initializer_list<CallArg>;
 
 struct ProcDef {
   const char* name;  // registered upper-cased
@@ -81,14 +101,14 @@ void runInitProcedures(std::span<Value> args = {});
 
 // Calls a registered procedure in a frame of its own. Calling a name that is
 // not registered raises the "Undefined function" error.
-Value call(std::string_view name, std::initializer_list<Value> args = {});
+Value call(std::string_view name, CallArgs args = {});
 Value call(std::string_view name, std::span<Value> args, std::span<Value*> refs = {});
 Value call(const Procedure& p, Args& args);
 // Calls the procedure when one of that name is registered; NIL otherwise.
 // For calls into a layer that a program may leave out.
-Value callIfRegistered(std::string_view name, std::initializer_list<Value> args = {});
+Value callIfRegistered(std::string_view name, CallArgs args = {});
 // Runs a block of code in a frame carrying the block's frame name.
-Value callBlock(const Value& block, std::initializer_list<Value> args = {});
+Value callBlock(const Value& block, CallArgs args = {});
 Value callBlock(const Block& block, Args& args);
 
 // ---- Call stack ----------------------------------------------------------

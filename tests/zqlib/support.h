@@ -86,7 +86,7 @@ class ZqTest : public ::testing::Test {
 inline rt::Value num(int64_t n) { return rt::Value::integer(n); }
 
 // Calls a procedure by name with the arguments given.
-inline rt::Value call(std::string_view name, std::initializer_list<rt::Value> args = {}) {
+inline rt::Value call(std::string_view name, rt::CallArgs args = {}) {
   return rt::call(name, args);
 }
 // A public variable, and the list a table variable holds.
