@@ -476,6 +476,108 @@ TEST_F(Fltk, EditBoxScrolledToItsEndShowsTheLastLine) {
   EXPECT_GT(yellow, 30) << "the line's last letters on the screen";
 }
 
+// What a platform edit control shows for a model text, written out plainly:
+// the text up to its first NUL, CR LF and a lone CR as one line break,
+// Latin-1 as UTF-8.
+std::string shownByTheControl(const std::string& model) {
+  std::string out;
+  for (size_t i = 0; i < model.size() && model[i] != '\0'; ++i) {
+    const auto c = static_cast<unsigned char>(model[i]);
+    if (c == '\r') {
+      out += '\n';
+      if (i + 1 < model.size() && model[i + 1] == '\n') ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// One change the widget's buffer saw: where, how much went in and out.
+struct BufferChange {
+  int pos, inserted, deleted;
+  bool operator==(const BufferChange&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const BufferChange& c) {
+  return o << "{" << c.pos << ", +" << c.inserted << ", -" << c.deleted << "}";
+}
+
+struct TextStep {
+  std::string value;                   // given to SETPROPERTY
+  std::vector<BufferChange> expected;  // what the widget's buffer is given
+};
+
+class EditBoxText : public Fltk, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The history box of the calculator's window, or an edit box without bars
+  // (its lines wrap) in a window of its own.
+  Fl_Text_Display* open() {
+    if (std::string_view(GetParam()) == "History") {
+      openCalculator();
+      return dynamic_cast<Fl_Text_Display*>(widgetOf("edit1"));
+    }
+    return openEditBox(false, false, "");
+  }
+  std::pair<const char*, const char*> names() const {
+    return std::string_view(GetParam()) == "History" ? std::pair{"win1", "edit1"} : std::pair{"bars", "edit"};
+  }
+};
+
+// Each new value reaches the widget as the change from the one before: a
+// longer text as its tail, a shorter one as the end cut off, another as the
+// part from the first difference on. The widget's text then equals the
+// model's, and it looks as if the whole text was replaced: nothing selected,
+// the caret at the start.
+TEST_P(EditBoxText, TheWidgetGetsWhatChangedAndShowsTheModelsText) {
+  Fl_Text_Display* ed = open();
+  ASSERT_NE(ed, nullptr);
+  const auto [window, box] = names();
+  const std::string nul("\0", 1);
+  const std::vector<TextStep> steps = {
+      {"2+3", {{0, 3, 0}}},
+      {"2+3\r\n---> 5", {{3, 7, 0}}},
+      {"2+3\r\n---> 5\r", {{10, 1, 0}}},
+      {"2+3\r\n---> 5\r\n7/2", {{11, 3, 0}}},  // the LF joins the CR already shown
+      {"2+3\r\n---> 5", {{10, 0, 4}}},
+      {"2+3\r\n---> 6", {{9, 1, 1}}},
+      {"x\xe9y", {{0, 4, 10}}},
+      {"x\xe9y" + nul + "hidden", {}},
+      {"x\xe9y" + nul + "other", {}},
+      {"x\xe9yz\r\n", {{4, 2, 0}}},
+      {"x\xe9yz\r\nmore", {{6, 4, 0}}},
+      {"   ", {{0, 0, 10}}},  // stored empty
+      {"", {}},
+  };
+  static std::vector<BufferChange> seen;
+  seen.clear();
+  ed->buffer()->add_modify_callback(
+      [](int pos, int inserted, int deleted, int, const char*, void*) {
+        if (inserted || deleted) seen.push_back({pos, inserted, deleted});
+      },
+      nullptr);
+  for (const TextStep& step : steps) {
+    ed->buffer()->select(0, ed->buffer()->length());
+    ed->insert_position(ed->buffer()->length());
+    seen.clear();
+    rt::call("SETPROPERTY", {window, box, "Value", Value(step.value)});
+    const std::string model = rt::call("GETPROPERTY", {window, box, "Value"}).text();
+    EXPECT_EQ(model, rt::emptyLooking(step.value) ? "" : step.value);
+    char* text = ed->buffer()->text();
+    EXPECT_EQ(std::string(text), shownByTheControl(model)) << step.value;
+    free(text);
+    EXPECT_EQ(seen, step.expected) << step.value;
+    EXPECT_FALSE(ed->buffer()->selected()) << step.value;
+    EXPECT_EQ(ed->insert_position(), 0) << step.value;
+  }
+  pump(0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EditBoxText, ::testing::Values("History", "Unbarred"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace kittest
 
