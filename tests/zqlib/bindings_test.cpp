@@ -1,6 +1,9 @@
 // Resistance bindings and call by address.
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbf/dbf.h"
@@ -128,6 +131,89 @@ TEST_F(BindingsTest, LookUpIsCaseFreeButNeitherTrimmedNorSplit) {
 
   EXPECT_TRUE(call("ZQ_CALLR", {"Events(1)"}).isNil());  // its address part is "Events"
   EXPECT_TRUE(recordedCalls().empty());
+}
+
+// What a scan of ZQ_RESISTANCES from its first binding on gives for the
+// active server: the argument REC is called with ("N3" for "REC(3)"), ""
+// when nothing matches, "damaged" when a damaged record comes first.
+std::string scanned(std::string_view given) {
+  const rt::Value server = var("ZQ_AS");
+  const std::string_view address = rt::trimView(given);
+  for (const rt::Value& rec : std::as_const(var("ZQ_RESISTANCES")).list()) {
+    if (!rec.isList() || rec.list().size() < 3) return "damaged";
+    const rt::List& b = rec.list();
+    if (!b.at(1).isNumber() || b.at(1).asInt() != server.asInt() || !b.at(3).isText()) continue;
+    if (rt::iequals(rt::trimView(b.at(3).text()), address)) {
+      const std::string& text = b.at(2).text();
+      std::string arg = "N";
+      return arg.append(text, 4, text.size() - 5);
+    }
+  }
+  return "";
+}
+
+struct TableChange {
+  const char* what;
+  std::function<void()> change;
+};
+
+// ZQ_CALLR looks addresses up in an index of its own; whatever the
+// application does to the table, by name, through findPublic, through a
+// record it kept or by putting another table in the variable, the first
+// binding in table order that matches wins, exactly as the scan gives it.
+TEST_F(BindingsTest, TheFirstMatchInTableOrderWinsWhateverTheApplicationDoesToTheTable) {
+  const std::string a = "Circuits\\Main\\Main\\A", b = "Circuits\\Main\\B\\Main";
+  const std::vector<std::string> probes = {a, "  circuits\\main\\main\\a ", b, "CIRCUITS\\MAIN\\B\\MAIN",
+                                           "Circuits\\Main\\Main\\None"};
+  auto bindings = [] { return &rt::findPublic("ZQ_RESISTANCES")->list(); };
+  auto binding = [](int64_t server, const char* callText, const std::string& address) {
+    return rt::makeList({num(server), callText, rt::Value(address)});
+  };
+  rt::Value kept;
+  const std::vector<TableChange> changes = {
+      {"two bindings", [&] { call("ZQ_NEWR", {"REC(1)", a}), call("ZQ_NEWR", {"REC(2)", b}); }},
+      {"a later binding for the same address", [&] { call("ZQ_NEWR", {"REC(3)", a}); }},
+      {"another server's binding",
+       [&] {
+         var("ZQ_AS") = num(2);
+         call("ZQ_NEWR", {"REC(4)", b});
+         var("ZQ_AS") = num(1);
+       }},
+      {"the first address overwritten through findPublic", [&] { bindings()->at(1).list().at(3) = "Circuits\\Other"; }},
+      {"a record's server edited", [&] { bindings()->at(2).list().set(1, num(2)); }},
+      {"a binding inserted in front", [&] { bindings()->insert(1, binding(1, "REC(5)", " circuits\\main\\b\\MAIN")); }},
+      {"the first record erased", [&] { bindings()->erase(1); }},
+      {"a record replaced", [&] { bindings()->set(1, binding(1, "REC(6)", a)); }},
+      {"a record kept by the application", [&] { kept = std::as_const(*bindings()).at(1); }},
+      {"the kept record changed later", [&] { kept.list().set(3, rt::Value(b)); }},
+      {"the table reversed in one edit", [&] { std::reverse(bindings()->edit().begin(), bindings()->edit().end()); }},
+      {"a record shortened ahead of the matches", [&] { bindings()->at(1).list().erase(3); }},
+      {"the short record grown back", [&] { bindings()->at(1).list().push(rt::Value(a)); }},
+      {"another table assigned by name", [&] { rt::assign("ZQ_RESISTANCES", rt::makeList({binding(1, "REC(7)", b)})); }},
+      {"a binding made on the new table", [&] { call("ZQ_NEWR", {"REC(8)", a}); }},
+      {"a record that is no list pushed at the end", [&] { bindings()->push(rt::Value("junk")); }},
+      {"the table cleared", [&] { bindings()->clear(); }},
+      {"bindings after the clear", [&] { call("ZQ_NEWR", {"REC(9)", b}), call("ZQ_NEWR", {"REC(10)", a}); }},
+      {"the variable replaced through findPublic", [&] { *rt::findPublic("ZQ_RESISTANCES") = rt::makeList({}); }},
+      {"ZQ_ON afresh, a binding without a server",
+       [&] {
+         call("ZQ_ON");
+         call("ZQ_NEWR", {"REC(11)", a});
+       }},
+  };
+  for (const TableChange& c : changes) {
+    c.change();
+    for (const std::string& given : probes) {
+      const std::string expected = scanned(given);
+      recordedCalls().clear();
+      errors_.clear();
+      call("ZQ_CALLR", {rt::Value(given)});
+      std::string got = errors_.empty() ? "" : "damaged";
+      if (!recordedCalls().empty()) got = recordedCalls().back().args.at(0);
+      EXPECT_EQ(got, expected) << c.what << ": " << given;
+      EXPECT_LE(recordedCalls().size() + errors_.size(), 1u) << c.what << ": " << given;
+    }
+  }
 }
 
 // The work area and record saved while the firing loop polls the queue are

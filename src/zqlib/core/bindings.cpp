@@ -1,7 +1,11 @@
 // Resistance bindings and the call by address.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "dbf/dbf.h"
 #include "rt/rt.h"
@@ -22,15 +26,6 @@ void restoreWorkArea() {
   if (dbf::selectAlias(alias.text()) && record.isNumber()) dbf::goTo(record.asInt());
 }
 
-// Addresses share their "Circuits\circuit\branch\" heads, so comparing from
-// the end finds a difference sooner.
-inline bool sameAddress(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = a.size(); i-- > 0;)
-    if (rt::upperAscii(a[i]) != rt::upperAscii(b[i])) return false;
-  return true;
-}
-
 // The active server's first binding whose address matches.
 template <class Match>
 std::optional<Binding> findBinding(Match matches) {
@@ -45,9 +40,103 @@ std::optional<Binding> findBinding(Match matches) {
   return std::nullopt;
 }
 
+// ZQ_CALLR's look-up, which must stay flat with thousands of bindings:
+// for each trimmed address (letter case aside) the table positions of the
+// bindings that have it, in table order, and the first record that a scan
+// would find damaged. It answers exactly what the scan from the first
+// binding on answers. Application code may change the table in any way, so
+// the index watches the table and every record in it and is rebuilt when any
+// of them changed, or when the variable holds another table; only a binding
+// appended by ZQ_NEWR to a table it knows is added in place.
+class AddressIndex {
+ public:
+  // The index of `table`, rebuilt first when it is stale.
+  void use(const rt::ListPtr& table) {
+    if (!current(*table)) rebuild(table);
+  }
+  bool current(const rt::List& table) const { return table_.get() == &table && seen_ == watch_.count(); }
+
+  // A binding just pushed at `position` of the table this index is current for.
+  void appended(size_t position, const rt::Value& record) {
+    add(position, record);
+    seen_ = watch_.count();
+  }
+
+  // The active server's first binding for `address` (trimmed), or nullopt;
+  // a damaged record before it is reported as the scan reports it.
+  std::optional<Binding> find(std::string_view address) const {
+    const rt::Value& server = activeNumber();
+    if (auto it = positions_.find(address); it != positions_.end()) {
+      for (size_t p : it->second) {
+        if (p > firstDamaged_) break;
+        const rt::Value& rec = table_->items()[p - 1];
+        if (sameNumber(field(rec.list(), Binding::kServer), server)) return Binding(rec.listPtr());
+      }
+    }
+    if (firstDamaged_ != kNone) raiseDamaged(Binding::kTable);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  struct CaseFreeHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept {
+      uint64_t h = 1469598103934665603ull;
+      for (char c : s) h = (h ^ static_cast<unsigned char>(rt::upperAscii(c))) * 1099511628211ull;
+      return h;
+    }
+  };
+  struct CaseFreeEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return rt::iequals(a, b); }
+  };
+
+  void rebuild(const rt::ListPtr& table) {
+    table_ = table;  // held, so that no other table can take its place unseen
+    positions_.clear();
+    firstDamaged_ = kNone;
+    watch_.add(*table);
+    const std::vector<rt::Value>& records = table->items();
+    for (size_t i = 0; i < records.size(); ++i) add(i + 1, records[i]);
+    seen_ = watch_.count();
+  }
+
+  void add(size_t position, const rt::Value& record) {
+    // A short record can grow into a valid one: it is watched too.
+    if (record.isList()) watch_.add(record.list());
+    if (!record.isList() || record.list().size() < Binding::kFields) {
+      firstDamaged_ = std::min(firstDamaged_, position);
+      return;
+    }
+    const rt::Value& address = field(record.list(), Binding::kAddress);
+    if (!address.isText()) return;
+    const std::string_view key = rt::trimView(address.text());
+    auto it = positions_.find(key);
+    if (it == positions_.end()) it = positions_.emplace(std::string(key), std::vector<size_t>()).first;
+    it->second.push_back(position);
+  }
+
+  rt::Watch watch_;
+  rt::ListPtr table_;
+  uint64_t seen_ = 0;
+  size_t firstDamaged_ = kNone;
+  std::unordered_map<std::string, std::vector<size_t>, CaseFreeHash, CaseFreeEq> positions_;
+};
+
+AddressIndex& addressIndex() {
+  static AddressIndex index;
+  return index;
+}
+
 rt::Value ZQ_NEWR(rt::Args& args) {
   const rt::Value callText = args[1], address = args[2];
-  append(pub::kResistances, Binding::make(activeNumber(), callText, address));
+  const rt::Value record = Binding::make(activeNumber(), callText, address);
+  rt::List& bindings = table(pub::kResistances);
+  const bool indexed = addressIndex().current(bindings);
+  bindings.push(record);
+  if (indexed) addressIndex().appended(bindings.size(), record);
   report(" Creating New RESISTANCE...", {{" FUNCTION NAME                : ", callText},
                                           {" RESISTANCE ADDRESS           : ", address}});
   return {};
@@ -68,8 +157,10 @@ rt::Value ZQ_CALLR(rt::Args& args) {
   const size_t paren = given.find('(');
   const std::string_view address = rt::trimView(given.substr(0, paren));
   const std::string_view argList = paren == std::string_view::npos ? std::string_view() : given.substr(paren);
-  std::optional<Binding> b =
-      findBinding([&](std::string_view bound) { return sameAddress(rt::trimView(bound), address); });
+  table(pub::kResistances);  // a variable that holds no table is reported and replaced
+  AddressIndex& index = addressIndex();
+  index.use(publicVar(pub::kResistances).listPtr());
+  std::optional<Binding> b = index.find(address);
   if (!b) return {};
   std::string callText = b->callText().textOrEmpty();
   if (!argList.empty()) {
