@@ -1,5 +1,14 @@
-// Appends with commit against the disk's own write-plus-fsync rate, measured
-// in the same folder in the same run, and lock round trips.
+// Durable appends to a shared table against the best a plain program can do
+// for one row: write it at the end of a file and fsync. Both sides write the
+// queue table's 77-byte row and wait for the disk once per row, in the same
+// folder, in pairs run one after the other (raw, append, raw, append ...) so
+// that the disk's drift hits both alike. Each run has a fixed row count, so
+// the benchmark library runs it exactly once: every rate below comes from
+// the counted rows alone. The run ends with each pair's ratio and their
+// median, then lock round trips.
+//
+// The append is the table layer's whole operation as the messaging does it:
+// file lock, append under the append lock, six field writes, commit, unlock.
 // The folder is a fresh one under TMPDIR (or /tmp): point TMPDIR at the disk
 // that holds the shared tables.
 #include <benchmark/benchmark.h>
@@ -7,10 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,47 +32,31 @@ namespace {
 std::string gDir;
 std::string gTable;
 constexpr size_t kRecordSize = 77;  // the queue table's row below, with its deletion flag
+constexpr int kPairs = 15;
+constexpr int kRowsPerRun = 1500;
 
-// Rows per second of every measured run (the last of each batch is the
-// reported one), for the ratio of the medians.
-std::vector<double> gRawRates, gAppendRates;
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Rows per second of the loop.
-template <class Body>
-double timed(benchmark::State& state, Body body) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) body();
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
-  return s > 0 ? state.iterations() / s : 0;
+void rowsPerSecond(benchmark::State& state) {
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_RawWriteFsync(benchmark::State& state) {
-  std::string p = gDir + "/raw.bin";
+  const std::string p = gDir + "/raw.bin";
   int fd = open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-  std::string row(kRecordSize, 'x');
-  double rate = timed(state, [&] {
+  const std::string row(kRecordSize, 'x');
+  for (auto _ : state)
     if (write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()) || fsync(fd) != 0)
       state.SkipWithError("write failed");
-  });
-  gRawRates.push_back(rate);
+  rowsPerSecond(state);
   close(fd);
   unlink(p.c_str());
 }
 
 void BM_AppendWithCommit(benchmark::State& state) {
   dbf::useArea(gTable, true);
-  double rate = timed(state, [&] {
+  for (auto _ : state) {
     if (!dbf::fileLock() || !dbf::appendBlank()) {
       state.SkipWithError("append failed");
-      return;
+      break;
     }
     dbf::fieldPut("OP_CODE", "3");
     dbf::fieldPut("ZQ_R1", "Server1");
@@ -73,33 +66,51 @@ void BM_AppendWithCommit(benchmark::State& state) {
     dbf::fieldPut("ZQ_R5", "FALSE");
     dbf::commitAll();
     dbf::unlock();
-  });
-  gAppendRates.push_back(rate);
+  }
+  rowsPerSecond(state);
   dbf::closeAll();
 }
 
 void BM_FileLockUnlock(benchmark::State& state) {
   dbf::useArea(gTable, true);
-  timed(state, [&] {
+  for (auto _ : state) {
     if (!dbf::fileLock()) state.SkipWithError("lock refused");
     dbf::unlock();
-  });
+  }
   dbf::closeAll();
 }
 
 void BM_RecordLockUnlock(benchmark::State& state) {
   dbf::useArea(gTable, true);
-  timed(state, [&] {
+  for (auto _ : state) {
     if (!dbf::recordLock(1)) state.SkipWithError("lock refused");
     dbf::unlock();
-  });
+  }
   dbf::closeAll();
 }
 
-BENCHMARK(BM_RawWriteFsync)->UseRealTime()->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_AppendWithCommit)->UseRealTime()->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_FileLockUnlock)->UseRealTime();
-BENCHMARK(BM_RecordLockUnlock)->UseRealTime();
+// Rows per second of every pair's runs, by pair.
+class PairReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.real_accumulated_time <= 0) continue;
+      const double rate = static_cast<double>(r.iterations) / r.real_accumulated_time;
+      const std::string name = r.run_name.function_name;
+      int pair = 0;
+      if (std::sscanf(name.c_str(), "raw_%d", &pair) == 1) raw[pair] = rate;
+      if (std::sscanf(name.c_str(), "append_%d", &pair) == 1) append[pair] = rate;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<int, double> raw, append;
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -117,15 +128,33 @@ int main(int argc, char** argv) {
   rt::resetForTests();
   dbf::registerModule();
 
+  for (int i = 1; i <= kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    benchmark::RegisterBenchmark(("raw_" + n).c_str(), BM_RawWriteFsync)->Iterations(kRowsPerRun)->UseRealTime();
+    benchmark::RegisterBenchmark(("append_" + n).c_str(), BM_AppendWithCommit)->Iterations(kRowsPerRun)->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("file_lock_unlock", BM_FileLockUnlock)->UseRealTime();
+  benchmark::RegisterBenchmark("record_lock_unlock", BM_RecordLockUnlock)->UseRealTime();
+
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  PairReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  double raw = median(gRawRates), append = median(gAppendRates);
-  if (raw > 0 && append > 0)
+
+  std::vector<double> ratios, raws, appends;
+  std::printf("\n%-6s %14s %14s %8s\n", "pair", "raw (rows/s)", "append (rows/s)", "ratio");
+  for (const auto& [pair, raw] : reporter.raw) {
+    auto a = reporter.append.find(pair);
+    if (a == reporter.append.end()) continue;
+    ratios.push_back(a->second / raw);
+    raws.push_back(raw);
+    appends.push_back(a->second);
+    std::printf("%-6d %14.0f %14.0f %8.2f\n", pair, raw, a->second, ratios.back());
+  }
+  if (!ratios.empty())
     std::printf(
-        "appends with commit: %.0f/s, raw write+fsync: %.0f/s, ratio %.2f (target >= 0.80; "
-        "medians)\n",
-        append, raw, append / raw);
+        "median of %zu pairs: raw write+fsync %.0f/s, append with commit %.0f/s, ratio %.2f (target >= 0.80)\n",
+        ratios.size(), median(raws), median(appends), median(ratios));
   std::filesystem::remove_all(gDir);
   return 0;
 }
