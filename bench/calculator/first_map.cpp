@@ -1,6 +1,8 @@
 // Starts a program and reports how long it took until a top-level window of
-// it was mapped, then its resident memory once it has settled:
-//   first_map SETTLE_MS PROGRAM [ARGS...]  ->  "<ms to map> <rss kB>"
+// it was mapped, the CPU time it had used by then (all its threads, to the
+// nanosecond the scheduler counts), then its resident memory once it has
+// settled:
+//   first_map SETTLE_MS PROGRAM [ARGS...]  ->  "<ms to map> <CPU ms to map> <rss kB>"
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,6 +25,18 @@ long rssKb(pid_t pid) {
   while (std::getline(in, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
+}
+
+// CPU time of every thread of the process so far, in milliseconds.
+double cpuMs(pid_t pid) {
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& t : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(t.path() / "schedstat");
+    double run = 0;
+    if (in >> run) ns += run;
+  }
+  return ns / 1e6;
 }
 
 }  // namespace
@@ -50,13 +65,14 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   const int fd = ConnectionNumber(dpy);
-  double ms = -1;
+  double ms = -1, cpu = -1;
   while (ms < 0) {
     while (XPending(dpy)) {
       XEvent ev;
       XNextEvent(dpy, &ev);
       if (ev.type == MapNotify && ev.xmap.event == root && !ev.xmap.override_redirect) {
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        cpu = cpuMs(pid);
         break;
       }
     }
@@ -79,7 +95,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  std::printf("%.1f %ld\n", ms, rss);
+  std::printf("%.1f %.1f %ld\n", ms, cpu, rss);
   XCloseDisplay(dpy);
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One run under Xvfb with openbox: time from start to the first mapped window
-# and resident memory (1 s after the map) for this calculator, xcalc and
-# galculator, each the median of RUNS starts after one warm-up start.
+# One run under Xvfb with openbox: time from start to the first mapped window,
+# the CPU time used up to then, and resident memory (1 s after the map) for
+# this calculator, xcalc and galculator, each the median of RUNS starts after
+# one warm-up start.
 #   bench/calculator/startup.sh [BUILD_DIR] [RUNS] [DISPLAY_NUMBER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -39,22 +40,25 @@ cp "$build/src/calculator/calculator" "$work/bin/calculator"
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-# Prints "<median ms> <median rss kB>" for one program.
+# Prints "<median ms> <median CPU ms> <median rss kB>" for one program.
 measure() {
   "$first_map" 1000 "$@" >/dev/null
   local out=$work/runs.txt
   : >"$out"
   for _ in $(seq "$runs"); do "$first_map" 1000 "$@" >>"$out"; done
-  echo "$(cut -d' ' -f1 "$out" | median) $(cut -d' ' -f2 "$out" | median)"
+  echo "$(cut -d' ' -f1 "$out" | median) $(cut -d' ' -f2 "$out" | median) $(cut -d' ' -f3 "$out" | median)"
 }
 
-read -r calc_ms calc_kb < <(measure "$work/bin/calculator")
-read -r xcalc_ms xcalc_kb < <(measure xcalc)
-read -r gcalc_ms gcalc_kb < <(measure galculator)
+read -r calc_ms calc_cpu calc_kb < <(measure "$work/bin/calculator")
+read -r xcalc_ms xcalc_cpu xcalc_kb < <(measure xcalc)
+read -r gcalc_ms gcalc_cpu gcalc_kb < <(measure galculator)
 
-printf '%-12s %12s %12s\n' program "start (ms)" "RSS (kB)"
-printf '%-12s %12s %12s\n' calculator "$calc_ms" "$calc_kb" xcalc "$xcalc_ms" "$xcalc_kb" galculator "$gcalc_ms" "$gcalc_kb"
-awk -v c="$calc_ms" -v x="$xcalc_ms" -v g="$gcalc_ms" -v ck="$calc_kb" -v xk="$xcalc_kb" -v gk="$gcalc_kb" 'BEGIN {
+printf '%-12s %12s %12s %12s\n' program "start (ms)" "CPU (ms)" "RSS (kB)"
+printf '%-12s %12s %12s %12s\n' calculator "$calc_ms" "$calc_cpu" "$calc_kb" xcalc "$xcalc_ms" "$xcalc_cpu" "$xcalc_kb" \
+  galculator "$gcalc_ms" "$gcalc_cpu" "$gcalc_kb"
+awk -v c="$calc_ms" -v x="$xcalc_ms" -v g="$gcalc_ms" -v cc="$calc_cpu" -v xc="$xcalc_cpu" -v gc="$gcalc_cpu" \
+  -v ck="$calc_kb" -v xk="$xcalc_kb" -v gk="$gcalc_kb" 'BEGIN {
   printf "start ratio: %.2fx xcalc (target at most 0.80x), %.2fx galculator\n", c / x, c / g
+  printf "CPU ratio:   %.2fx xcalc (target at most 1.50x), %.2fx galculator\n", cc / xc, cc / gc
   printf "RSS ratio:   %.2fx xcalc, %.2fx galculator; %.1f MiB (target at most 10 MiB)\n", ck / xk, ck / gk, ck / 1024
 }'

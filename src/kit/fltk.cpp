@@ -164,6 +164,28 @@ void fontLines(const Font& f, int x, int baseline, int width) {
 
 // ---- X11 ----
 
+// The kit opens the display itself. FLTK's own opening first sets the C
+// library's character type to the environment's locale, and in a UTF-8
+// locale Xlib's input method then parses that locale's compose table of
+// some 5,700 lines at every start: a third of the CPU time to the first
+// window. The kit's texts are 8-bit and its text boxes take the characters
+// the keys send, which needs no input method of a locale. X errors are
+// reported and passed over, a lost connection ends the program, as FLTK's
+// own handlers do.
+void openDisplay() {
+  if (fl_display) return;
+  XSetErrorHandler([](Display* d, XErrorEvent* e) {
+    char text[128];
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    Fl::warning("X error: %s (request %d, resource 0x%lx)", text, e->request_code, e->resourceid);
+    return 0;
+  });
+  XSetIOErrorHandler([](Display*) -> int { Fl::fatal("X I/O error"); return 0; });
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+  fl_open_display(d);
+}
+
 Atom atom(const char* name) { return XInternAtom(fl_display, name, False); }
 
 bool windowManagerRuns() {
@@ -741,6 +763,7 @@ class Fltk final : public Screen {
   }
 
   void msgStop(std::string_view text, std::string_view title) override {
+    openDisplay();
     Font f;  // the default font, "Arial" 9
     std::string body = labelText(text);
     fl_font(flFont(f), pixels(f));
@@ -776,7 +799,7 @@ class Fltk final : public Screen {
   }
 
   Size screenSize() override {
-    fl_open_display();
+    openDisplay();
     return {Fl::w(), Fl::h()};
   }
 
@@ -812,7 +835,7 @@ class Fltk final : public Screen {
   }
 
   KitWindow* build(Element& w) {
-    fl_open_display();
+    openDisplay();
     // What FLTK draws in its own default font (scroll bars, menus before
     // their font is set) takes the kit's default, so no other face loads.
     static const bool defaultFaceSet = (Fl::set_font(FL_HELVETICA, flFont(Font{})), true);
