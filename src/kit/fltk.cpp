@@ -405,6 +405,10 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
         hBar_((e.style & style::kHScroll) != 0) {
     scrollbar_align((vBar_ ? 0 : FL_ALIGN_RIGHT) | (hBar_ ? 0 : FL_ALIGN_BOTTOM));
     text.canUndo(0);  // nothing is typed into it, and undo would copy every removed text
+    // Its own face first: attaching the buffer measures the text font, and
+    // FLTK's default would be loaded for nothing.
+    textfont(flFont(e.font));
+    textsize(pixels(e.font));
     buffer(&text);
     show(e.text);
   }
@@ -568,8 +572,6 @@ Fl_Widget* buildControl(KitWindow& win, Element& e) {
     case Kind::EditBox: {
       auto* ed = new KitEdit(e);
       ed->box(FL_DOWN_BOX);
-      ed->textfont(flFont(e.font));
-      ed->textsize(pixels(e.font));
       ed->selection_color(fl_rgb_color(49, 106, 197));
       if (!(e.style & style::kHScroll)) ed->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
       wd = ed;
