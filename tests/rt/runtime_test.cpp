@@ -127,6 +127,29 @@ TEST_F(Runtime, ByReferenceParametersWriteBackOnlyWhenPassedSo) {
   EXPECT_EQ(byVal.text(), "before");
 }
 
+// A text given to a call as a temporary reaches the procedure without a
+// copy, and one it takes is its own; an argument given by name is the
+// caller's and stays as it was.
+TEST_F(Runtime, ArgumentsAreMovedIntoTheCallAndTakenWithoutACopy) {
+  static const char* taken = nullptr;
+  static std::string left;
+  rt::registerModule("T", {{"KEEP", [](rt::Args& a) {
+                              rt::Value v = a.take(1);
+                              taken = v.text().data();
+                              left = std::string(1, a[1].typeLetter());
+                              return a.take(9);  // beyond the arguments: NIL
+                            }}});
+  std::string text(1000, 'x');
+  const char* buffer = text.data();
+  EXPECT_TRUE(rt::call("KEEP", {std::move(text)}).isNil());
+  EXPECT_EQ(taken, buffer) << "the text's own buffer, moved all the way";
+  EXPECT_EQ(left, "U") << "a taken argument reads as NIL";
+
+  const rt::Value named(std::string(1000, 'y'));
+  rt::callBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) { return a.take(1); }), {named});
+  EXPECT_EQ(named.text(), std::string(1000, 'y'));
+}
+
 TEST_F(Runtime, BlocksRunInAFrameOfTheirOwnName) {
   rt::registerModule("T", {{"DEFINER", [](rt::Args&) {
                               rt::Value b = rt::Value::block("{BLOCK}", [](rt::Args&) {
