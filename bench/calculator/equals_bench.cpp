@@ -1,29 +1,21 @@
 // "=" pressed again and again with a long history, on the real FLTK widget
-// under an X server of the benchmark's own, and through the headless kit
-// beside it. A press on the screen is the button's callback (what a click
-// runs), then the drawing of what it changed, until the X server has done it.
-// The run ends with the figures side by side and the target.
+// under an X server of the benchmark's own (the GUI tests' one), and through
+// the headless kit beside it. A press on the screen is what the button's
+// callback runs, then the drawing of what it changed, until the X server has
+// done it. The run ends with the figures side by side and the target.
 #include <benchmark/benchmark.h>
 #include <FL/Fl.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Window.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "calculator/calculator.h"
-#include "kit/kit.h"
-#include "kit/model.h"
+#include "kit/internal.h"
 #include "kit/names.h"
+#include "xserver.h"
 
 namespace {
 
@@ -37,66 +29,6 @@ std::string historyOf(int lines) {
     h += std::to_string(1000 + i) + "*7/2\r\n---> " + std::to_string((1000 + i) * 7 / 2) + ".00";
   }
   return h;
-}
-
-pid_t spawn(const char* const* argv, int keepFd = -1) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    for (int fd = 0; fd < 1024; ++fd)
-      if (fd != keepFd) close(fd);
-    execvp(argv[0], const_cast<char* const*>(argv));
-    _exit(127);
-  }
-  return pid;
-}
-
-bool windowManagerRuns() {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  Atom type;
-  int format;
-  unsigned long n = 0, after;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                     XA_WINDOW, &type, &format, &n, &after, &data);
-  if (data) XFree(data);
-  XCloseDisplay(d);
-  return n == 1;
-}
-
-// Xvfb on a display it picks itself, with openbox, as a user's desktop has a
-// window manager; both end with this process.
-bool startXServer() {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  char fd[16];
-  std::snprintf(fd, sizeof fd, "%d", fds[1]);
-  const char* const xvfb[] = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
-                              nullptr};
-  spawn(xvfb, fds[1]);
-  close(fds[1]);
-  char display[16] = ":";
-  size_t n = 1;
-  while (n + 1 < sizeof display && read(fds[0], display + n, 1) == 1 && display[n] != '\n') ++n;
-  close(fds[0]);
-  if (n == 1) return false;
-  display[n] = '\0';
-  setenv("DISPLAY", display, 1);
-  const char* const openbox[] = {"openbox", "--sm-disable", nullptr};
-  spawn(openbox);
-  for (int i = 0; i < 500 && !windowManagerRuns(); ++i) usleep(20000);
-  return windowManagerRuns();
-}
-
-Fl_Widget* widgetAt(Fl_Group* g, int x, int y) {
-  for (int i = 0; i < g->children(); ++i) {
-    Fl_Widget* c = g->child(i);
-    if (c->x() == x && c->y() == y) return c;
-    if (Fl_Group* sub = c->as_group())
-      if (Fl_Widget* w = widgetAt(sub, x, y)) return w;
-  }
-  return nullptr;
 }
 
 // What runs where the window's message loop would: the presses.
@@ -148,17 +80,11 @@ void BM_EqualsHeadless(benchmark::State& state) {
 void BM_EqualsOnTheWidget(benchmark::State& state) {
   const std::string history = historyOf(static_cast<int>(state.range(0)));
   runProgram(kit::Backend::Fltk, history, [&] {
-    const kit::Element* b = kit::control("win1", "btnequal");
-    Fl_Window* win = Fl::first_window();
-    Fl_Widget* button = win && b ? widgetAt(win, b->col, b->row + 20) : nullptr;  // below the menu bar
-    if (!dynamic_cast<Fl_Button*>(button)) {
-      state.SkipWithError("no \"=\" button on the screen");
-      return;
-    }
+    const kit::Element& button = *kit::control("win1", "btnequal");
     Fl::flush();
     XSync(fl_display, False);
     for (auto _ : state) {
-      button->do_callback();
+      kit::dispatchCommand(button);  // what the button's callback runs
       Fl::flush();
       XSync(fl_display, False);
     }
@@ -188,10 +114,7 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!startXServer()) {
-    std::fprintf(stderr, "cannot start Xvfb and openbox\n");
-    return 2;
-  }
+  kittest::startXServer();  // with openbox, as a user's desktop has a window manager
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -207,5 +130,6 @@ int main(int argc, char** argv) {
   std::printf("\"=\" on the real widget at 100000 lines: %.0f us a press (target: under 1000 us)\n", worst);
   benchmark::Shutdown();
   rt::resetForTests();
+  kittest::stopXServer();
   return 0;
 }
