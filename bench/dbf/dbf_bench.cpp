@@ -9,6 +9,9 @@
 //
 // The append is the table layer's whole operation as the messaging does it:
 // file lock, append under the append lock, six field writes, commit, unlock.
+// On the file that is two writes, the row with its fields and end mark, then
+// the header's date and count in the file's first block, and one fsync; the
+// raw side writes the row once and syncs it, the best a plain program can do.
 // The folder is a fresh one under TMPDIR (or /tmp): point TMPDIR at the disk
 // that holds the shared tables.
 #include <benchmark/benchmark.h>
