@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -183,6 +184,19 @@ void openDisplay() {
   XSetIOErrorHandler([](Display*) -> int { Fl::fatal("X I/O error"); return 0; });
   Display* d = XOpenDisplay(nullptr);
   if (!d) Fl::fatal("Can't open display: %s", XDisplayName(nullptr));
+  // The atoms that FLTK's start and the kit ask for one by one, each a
+  // round trip to the server, asked for at once: Xlib keeps the answers.
+  static const char* const kAtoms[] = {
+      "WM_DELETE_WINDOW", "WM_PROTOCOLS", "_MOTIF_WM_HINTS", "TARGETS", "CLIPBOARD", "TIMESTAMP",
+      "PRIMARY_TIMESTAMP", "CLIPBOARD_TIMESTAMP", "XdndAware", "XdndSelection", "XdndEnter", "XdndTypeList",
+      "XdndPosition", "XdndLeave", "XdndDrop", "XdndStatus", "XdndActionCopy", "XdndFinished", "text/uri-list",
+      "text/plain;charset=UTF-8", "text/plain;charset=utf-8", "text/plain", "TEXT", "COMPOUND_TEXT", "UTF8_STRING",
+      "image/bmp", "image/png", "INCR", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_ICON_NAME",
+      "_NET_SUPPORTING_WM_CHECK", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_FULLSCREEN_MONITORS",
+      "_NET_WORKAREA", "_NET_WM_ICON", "_NET_ACTIVE_WINDOW", "WM_LOCALE_NAME", "_NET_FRAME_EXTENTS", "WM_STATE",
+      "_NET_WM_STATE_ABOVE"};
+  Atom atoms[std::size(kAtoms)];
+  XInternAtoms(d, const_cast<char**>(kAtoms), static_cast<int>(std::size(kAtoms)), False, atoms);
   fl_open_display(d);
 }
 
