@@ -755,8 +755,8 @@ class Fltk final : public Screen {
   void textChanged(Element& e, std::string_view old) override {
     auto it = widgets.find(e.handle);
     if (e.kind != Kind::EditBox || it == widgets.end()) return update(e);
+    // The widget damages what the change shows itself.
     static_cast<KitEdit*>(it->second)->textChanged(old, e.text);
-    it->second->redraw();
   }
 
   void focus(Element& w, Element& c) override {
