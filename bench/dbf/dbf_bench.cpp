@@ -1,10 +1,10 @@
 // Durable appends to a shared table against the best a plain program can do
 // for one row: write it at the end of a file and fsync. Both sides write the
 // queue table's 77-byte row and wait for the disk once per row, in the same
-// folder, in pairs run one after the other (raw, append, raw, append ...) so
-// that the disk's drift hits both alike. Each run has a fixed row count, so
-// the benchmark library runs it exactly once: every rate below comes from
-// the counted rows alone. The run ends with each pair's ratio and their
+// folder, in rounds run one after the other (raw, append, raw, append ...)
+// so that the disk's drift hits both alike. Each run has a fixed row count,
+// so the benchmark library runs it exactly once: every rate below comes from
+// the counted rows alone. The run ends with each round's ratio and their
 // median, then lock round trips.
 //
 // The append is the table layer's whole operation as the messaging does it:
@@ -12,6 +12,8 @@
 // On the file that is two writes, the row with its fields and end mark, then
 // the header's date and count in the file's first block, and one fsync; the
 // raw side writes the row once and syncs it, the best a plain program can do.
+// A third run in each round does what the format itself asks, the row and
+// the count written and synced without locks, to show where the gap lies.
 // The folder is a fresh one under TMPDIR (or /tmp): point TMPDIR at the disk
 // that holds the shared tables.
 #include <benchmark/benchmark.h>
@@ -35,7 +37,7 @@ namespace {
 std::string gDir;
 std::string gTable;
 constexpr size_t kRecordSize = 77;  // the queue table's row below, with its deletion flag
-constexpr int kPairs = 15;
+constexpr int kRounds = 15;
 constexpr int kRowsPerRun = 1500;
 
 void rowsPerSecond(benchmark::State& state) {
@@ -49,6 +51,23 @@ void BM_RawWriteFsync(benchmark::State& state) {
   for (auto _ : state)
     if (write(fd, row.data(), row.size()) != static_cast<ssize_t>(row.size()) || fsync(fd) != 0)
       state.SkipWithError("write failed");
+  rowsPerSecond(state);
+  close(fd);
+  unlink(p.c_str());
+}
+
+// The row at the end, then the count in the first block, then one fsync.
+void BM_RowAndCountFsync(benchmark::State& state) {
+  const std::string p = gDir + "/format.bin";
+  int fd = open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string row(kRecordSize + 1, 'x'), count(7, '\0');
+  off_t end = 225;  // the queue table's header
+  for (auto _ : state) {
+    if (pwrite(fd, row.data(), row.size(), end) != static_cast<ssize_t>(row.size()) ||
+        pwrite(fd, count.data(), count.size(), 1) != static_cast<ssize_t>(count.size()) || fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    end += static_cast<off_t>(kRecordSize);
+  }
   rowsPerSecond(state);
   close(fd);
   unlink(p.c_str());
@@ -92,7 +111,7 @@ void BM_RecordLockUnlock(benchmark::State& state) {
   dbf::closeAll();
 }
 
-// Rows per second of every pair's runs, by pair.
+// Rows per second of every round's runs, by round.
 class PairReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -100,13 +119,14 @@ class PairReporter : public benchmark::ConsoleReporter {
       if (r.run_type != Run::RT_Iteration || r.error_occurred || r.real_accumulated_time <= 0) continue;
       const double rate = static_cast<double>(r.iterations) / r.real_accumulated_time;
       const std::string name = r.run_name.function_name;
-      int pair = 0;
-      if (std::sscanf(name.c_str(), "raw_%d", &pair) == 1) raw[pair] = rate;
-      if (std::sscanf(name.c_str(), "append_%d", &pair) == 1) append[pair] = rate;
+      int round = 0;
+      if (std::sscanf(name.c_str(), "raw_%d", &round) == 1) raw[round] = rate;
+      if (std::sscanf(name.c_str(), "format_%d", &round) == 1) format[round] = rate;
+      if (std::sscanf(name.c_str(), "append_%d", &round) == 1) append[round] = rate;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<int, double> raw, append;
+  std::map<int, double> raw, format, append;
 };
 
 double median(std::vector<double> v) {
@@ -131,9 +151,10 @@ int main(int argc, char** argv) {
   rt::resetForTests();
   dbf::registerModule();
 
-  for (int i = 1; i <= kPairs; ++i) {
+  for (int i = 1; i <= kRounds; ++i) {
     const std::string n = std::to_string(i);
     benchmark::RegisterBenchmark(("raw_" + n).c_str(), BM_RawWriteFsync)->Iterations(kRowsPerRun)->UseRealTime();
+    benchmark::RegisterBenchmark(("format_" + n).c_str(), BM_RowAndCountFsync)->Iterations(kRowsPerRun)->UseRealTime();
     benchmark::RegisterBenchmark(("append_" + n).c_str(), BM_AppendWithCommit)->Iterations(kRowsPerRun)->UseRealTime();
   }
   benchmark::RegisterBenchmark("file_lock_unlock", BM_FileLockUnlock)->UseRealTime();
@@ -144,20 +165,27 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::vector<double> ratios, raws, appends;
-  std::printf("\n%-6s %14s %14s %8s\n", "pair", "raw (rows/s)", "append (rows/s)", "ratio");
-  for (const auto& [pair, raw] : reporter.raw) {
-    auto a = reporter.append.find(pair);
-    if (a == reporter.append.end()) continue;
+  std::vector<double> ratios, floors, raws, appends;
+  std::printf("\n%-6s %14s %16s %16s %8s %8s\n", "round", "raw (rows/s)", "row+count (/s)", "append (rows/s)",
+              "ratio", "floor");
+  for (const auto& [round, raw] : reporter.raw) {
+    auto a = reporter.append.find(round);
+    auto f = reporter.format.find(round);
+    if (a == reporter.append.end() || f == reporter.format.end()) continue;
     ratios.push_back(a->second / raw);
+    floors.push_back(f->second / raw);
     raws.push_back(raw);
     appends.push_back(a->second);
-    std::printf("%-6d %14.0f %14.0f %8.2f\n", pair, raw, a->second, ratios.back());
+    std::printf("%-6d %14.0f %16.0f %16.0f %8.2f %8.2f\n", round, raw, f->second, a->second, ratios.back(),
+                floors.back());
   }
-  if (!ratios.empty())
+  if (!ratios.empty()) {
     std::printf(
-        "median of %zu pairs: raw write+fsync %.0f/s, append with commit %.0f/s, ratio %.2f (target >= 0.80)\n",
+        "median of %zu rounds: raw write+fsync %.0f/s, append with commit %.0f/s, ratio %.2f (target >= 0.80)\n",
         ratios.size(), median(raws), median(appends), median(ratios));
+    std::printf("the format's own floor, row and count written and synced without locks: %.2f of raw\n",
+                median(floors));
+  }
   std::filesystem::remove_all(gDir);
   return 0;
 }
