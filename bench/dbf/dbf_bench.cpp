@@ -112,7 +112,7 @@ void BM_RecordLockUnlock(benchmark::State& state) {
 }
 
 // Rows per second of every round's runs, by round.
-class PairReporter : public benchmark::ConsoleReporter {
+class RoundReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("record_lock_unlock", BM_RecordLockUnlock)->UseRealTime();
 
   benchmark::Initialize(&argc, argv);
-  PairReporter reporter;
+  RoundReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
