@@ -419,10 +419,12 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
         hBar_((e.style & style::kHScroll) != 0) {
     scrollbar_align((vBar_ ? 0 : FL_ALIGN_RIGHT) | (hBar_ ? 0 : FL_ALIGN_BOTTOM));
     text.canUndo(0);  // nothing is typed into it, and undo would copy every removed text
-    // Its own face first: attaching the buffer measures the text font, and
-    // FLTK's default would be loaded for nothing.
+    // Its own face first, and current: attaching the buffer measures the
+    // text font and then restores the current one, and FLTK's default, or
+    // its first current font at size 0, would be loaded for nothing.
     textfont(flFont(e.font));
     textsize(pixels(e.font));
+    fl_font(textfont(), textsize());
     buffer(&text);
     show(e.text);
   }
