@@ -811,6 +811,9 @@ class Fltk final : public Screen {
       box.position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
     box.show();
     if (ownerWin && ownerWin->shown()) XSetTransientForHint(fl_display, fl_xid(&box), fl_xid(ownerWin));
+    // The window manager takes a state request only for a window it has
+    // taken on; one sent sooner is lost.
+    if (windowManagerRuns()) waitFor([&] { return wmState(fl_xid(&box)) != 0; }, 2.0);
     keepAbove(fl_xid(&box));
     ok->take_focus();
     while (box.shown()) Fl::wait();
