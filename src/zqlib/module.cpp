@@ -18,6 +18,9 @@ namespace data {
 extern const rt::ProcTable kBuilderProcs, kVesselProcs, kReactionProcs, kAreaProcs, kDomainProcs;
 extern const rt::ProcTable kAreaOpProcs, kVdfProcs, kVdfRecordProcs;
 }
+namespace objects {
+extern const rt::ProcTable kClassProcs, kMemberProcs, kExpressionProcs;
+}
 
 void registerModule() {
   rt::registerModule("ZQLIB", {kStateProcs, kServerProcs, kBindingProcs, kCircuitProcs, kStepMapProcs,
@@ -28,7 +31,9 @@ void registerModule() {
                                firing::kFireOnProcs, firing::kControlProcs, firing::kServerTypeProcs,
                                firing::kEventProcs, messaging::kPollerProcs, messaging::kLevel3Procs,
                                // Area operations and virtual data files
-                               data::kAreaOpProcs, data::kVdfProcs, data::kVdfRecordProcs});
+                               data::kAreaOpProcs, data::kVdfProcs, data::kVdfRecordProcs,
+                               // Classes and objects
+                               objects::kClassProcs, objects::kMemberProcs, objects::kExpressionProcs});
 }
 
 }  // namespace zqlib

@@ -117,6 +117,7 @@ class Circuit : public RecordView {
   static constexpr size_t kFields = 5;
   static constexpr std::string_view kTable = pub::kCircuits;
   static constexpr int kIdField = 2;
+  enum : int { kId = kIdField, kName = 3 };
   explicit Circuit(rt::ListPtr rec) : RecordView(std::move(rec)) {}
   static rt::Value make(const rt::Value& server, int64_t id, const rt::Value& name);
   const rt::Value& id() const { return get(kIdField); }
@@ -133,6 +134,7 @@ class Branch : public RecordView {
   static constexpr size_t kFields = 6;
   static constexpr std::string_view kTable = pub::kBranches;
   static constexpr int kIdField = 3;
+  enum : int { kCircuitId = 2, kId = kIdField, kName = 4 };
   explicit Branch(rt::ListPtr rec) : RecordView(std::move(rec)) {}
   static rt::Value make(const rt::Value& server, int64_t circuitId, int64_t id, const rt::Value& name);
   const rt::Value& circuitId() const { return get(2); }
@@ -149,6 +151,7 @@ class BranchResistance : public RecordView {
  public:
   static constexpr size_t kFields = 5;
   static constexpr std::string_view kTable = pub::kBranchResistances;
+  enum : int { kCircuitId = 2, kBranchId = 3, kId = 4, kName = 5 };
   explicit BranchResistance(rt::ListPtr rec) : RecordView(std::move(rec)) {}
   static rt::Value make(const rt::Value& server, int64_t circuitId, int64_t branchId, int64_t id,
                         const rt::Value& name);
