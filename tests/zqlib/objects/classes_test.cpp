@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_support.h"
 #include "objects_support.h"
 
 namespace zqtest {
@@ -11,12 +10,6 @@ namespace {
 
 class ClassesTest : public ObjectsTest {
  protected:
-  static void newClass(const char* name, rt::Value parent = {}, rt::Value attributes = {}, rt::Value methods = {}) {
-    call("ZQ_NCLASS", {name, std::move(parent), std::move(attributes), std::move(methods)});
-  }
-  static Fields newObject(rt::Value name, const char* className) {
-    return fieldsOf(call("ZQ_NOBJECT", {std::move(name), className}));
-  }
   // Each object as name, class name as passed and class id.
   static std::vector<std::string> objects() {
     std::vector<std::string> out;
@@ -35,7 +28,7 @@ TEST_F(ClassesTest, AClassWithItsClassObjectThenAnObjectWithItsAutomaticName) {
   EXPECT_EQ(rowsOf("ZQ_CLASSES"), (Rows{{"N1", "N1", "CCAR", "C", "CDATA:L:S", "CSYS_C1\\B1"}}));
   EXPECT_EQ(rowsOf("ZQ_OBJECTS"), (Rows{{"N1", "N1", "CCAR", "CCAR", "N1", "A0"}}));
 
-  EXPECT_EQ(newObject(rt::Value(), "CAR"), (Fields{"COBJECT", "N2"}));
+  EXPECT_EQ(fieldsOf(newObject(rt::Value(), "CAR")), (Fields{"COBJECT", "N2"}));
   EXPECT_EQ(rowsOf("ZQ_OBJECTS").back(), (Fields{"N1", "N2", "COBJ_2", "CCAR", "N1", "A0"}));
   EXPECT_EQ(serverField(33), "N1");
   EXPECT_EQ(serverField(34), "N2");
@@ -98,8 +91,8 @@ TEST_F(ClassesTest, AClassWithoutInitMethodsCreatesQuietly) {
   methods("M", "B1", {"START"});
   newClass("CAR", rt::Value(), rt::Value(), "M\\B1");
   newClass("BUS");
-  EXPECT_EQ(newObject("C1", "CAR"), (Fields{"COBJECT", "N3"}));
-  EXPECT_EQ(newObject("B1", "BUS"), (Fields{"COBJECT", "N4"}));
+  EXPECT_EQ(fieldsOf(newObject("C1", "CAR")), (Fields{"COBJECT", "N3"}));
+  EXPECT_EQ(fieldsOf(newObject("B1", "BUS")), (Fields{"COBJECT", "N4"}));
   EXPECT_TRUE(calls().empty());
   EXPECT_TRUE(errors_.empty());
 }
@@ -114,7 +107,7 @@ TEST_F(ClassesTest, TheReferenceCarriesTheObjectsOwnIdWhateverInitDid) {
     call("ZQ_NEWSERVER", {"Server2", "Slave", "000"});  // and switches the active server
     return rt::Value();
   });
-  EXPECT_EQ(newObject(rt::Value(), "CAR"), (Fields{"COBJECT", "N3"}));
+  EXPECT_EQ(fieldsOf(newObject(rt::Value(), "CAR")), (Fields{"COBJECT", "N3"}));
   EXPECT_EQ(objects(), (std::vector<std::string>{"CPART CPART N1", "CCAR CCAR N2", "COBJ_3 CCAR N2",
                                                  "COBJ_4 CPART N1", "COBJ_5 CPART N1"}));
   EXPECT_EQ(rowsOf("ZQ_OBJECTS")[2][0], "N1");

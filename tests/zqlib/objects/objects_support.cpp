@@ -50,10 +50,9 @@ rt::Value recordingMethod(rt::Args& args) {
 }  // namespace
 
 void ObjectsTest::SetUp() {
-  ZqTest::SetUp();
+  DataTest::SetUp();
   calls().clear();
   bodies().clear();
-  call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
 }
 
 std::vector<MethodCall>& ObjectsTest::calls() {
@@ -70,15 +69,36 @@ void ObjectsTest::attributes(const char* atom, const char* shell, const char* su
   for (const char* n : names) call("ZQ_NEWVAR", {n, num(1), rt::Value()});
 }
 
-void ObjectsTest::methods(const char* circuit, const char* branch, std::initializer_list<const char*> names) {
+void ObjectsTest::methods(const char* circuit, const char* branch, std::initializer_list<const char*> names,
+                          bool bind) {
   setFlags(4, 3, 2);
   call("ZQ_NEWCIRCUIT", {circuit});
   call("ZQ_NEWBRANCH", {branch});
   for (const char* n : names) {
     call("ZQ_NRESIS", {n});
+    if (!bind) continue;
     const std::string proc = rt::upper(std::string(circuit) + "_" + branch + "_" + n);
     rt::standIn(proc, recordingMethod);
     call("ZQ_NEWR", {rt::Value(proc + "()"), rt::Value(std::string("Circuits\\") + circuit + "\\" + branch + "\\" + n)});
+  }
+}
+
+void ObjectsTest::systemPart() {
+  defineLevel3Data();
+  methods("SYS_C1", "B1", {"CONNECT", "SENDDATA", "DATAARRIVAL", "CLOSE", "STARTUP", "SENDVETO", "NEW_CONNECTION", "LISTEN"},
+          false);
+  call("ZQ_NEWBRANCH", {"B2"});
+  call("ZQ_NRESIS", {"MAIN"});
+  const std::pair<const char*, const char*> bindings[] = {
+      {"muzSLC1()", "Circuits\\SYS_C1\\B1\\CONNECT"},        {"muzSLC2()", "Circuits\\SYS_C1\\B1\\SENDDATA"},
+      {"muzSLC3()", "Circuits\\SYS_C1\\B1\\DATAARRIVAL"},    {"muzSLC4()", "Circuits\\SYS_C1\\B1\\CLOSE"},
+      {"muzSLC5()", "Circuits\\SYS_C1\\B1\\STARTUP"},        {"muzSLC7()", "Circuits\\SYS_C1\\B1\\SENDVETO"},
+      {"muzSLC8()", "Circuits\\SYS_C1\\B1\\NEW_CONNECTION"}, {"muzSLC9()", "Circuits\\SYS_C1\\B2\\MAIN"},
+      {"muzSLC10()", "Circuits\\SYS_C1\\B1\\LISTEN"},
+  };
+  for (const auto& [text, address] : bindings) {
+    rt::standIn(std::string_view(text).substr(0, std::string_view(text).size() - 2), recordingMethod);
+    call("ZQ_NEWR", {text, address});
   }
 }
 
