@@ -11,34 +11,49 @@ namespace {
 
 // The runtime asks for the same few variables again and again, and a look-up
 // by name costs a case-free hash. A public variable stays where it is until
-// rt::resetForTests() drops the variables, whose hook forgets these.
+// rt::resetForTests() drops the variables, whose hook forgets these. Open
+// addressing, so that two hot names never take turns in one slot.
 struct Known {
   std::string name;
   rt::Value* var = nullptr;
 };
-std::array<Known, 64> known;
+constexpr size_t kKnownSlots = 128;
+std::array<Known, kKnownSlots> known;
+size_t knownCount = 0;
 
-void forgetKnown() { known.fill(Known{}); }
+void forgetKnown() {
+  known.fill(Known{});
+  knownCount = 0;
+}
 
-Known& knownSlot(std::string_view name) {
-  const size_t h = name.size() * 31 + static_cast<unsigned char>(name.back()) * 7 +
-                   static_cast<unsigned char>(name[name.size() / 2]);
-  return known[h % known.size()];
+rt::Value& lookUp(std::string_view name) {
+  rt::Value* v = rt::findPublic(name);
+  return v ? *v : rt::declarePublic(name);
 }
 
 }  // namespace
 
 rt::Value& publicVar(std::string_view name) {
   if (name.empty()) return rt::declarePublic(name);
-  Known& k = knownSlot(name);
-  if (k.var && k.name == name) return *k.var;
-  rt::Value* v = rt::findPublic(name);
-  if (!v) v = &rt::declarePublic(name);
-  static const bool hooked = (rt::addResetHook(&forgetKnown), true);
-  (void)hooked;
-  k.name.assign(name);
-  k.var = v;
-  return *v;
+  // The runtime's names differ in length and in their middle and last letters.
+  const size_t h = name.size() * 31 + static_cast<unsigned char>(name.back()) * 7 +
+                   static_cast<unsigned char>(name[name.size() / 2]);
+  for (size_t i = h % kKnownSlots, probes = 0; probes < kKnownSlots; i = (i + 1) % kKnownSlots, ++probes) {
+    Known& k = known[i];
+    if (k.var && k.name == name) return *k.var;
+    if (k.var) continue;
+    rt::Value& v = lookUp(name);
+    // Kept three quarters full at most, so that a miss meets an empty slot soon.
+    if (knownCount < kKnownSlots / 4 * 3) {
+      static const bool hooked = (rt::addResetHook(&forgetKnown), true);
+      (void)hooked;
+      k.name.assign(name);
+      k.var = &v;
+      ++knownCount;
+    }
+    return v;
+  }
+  return lookUp(name);
 }
 
 rt::Value raiseDamaged(std::string_view tableName) {

@@ -10,6 +10,7 @@
 #include "rt/rt.h"
 #include "zqlib/names.h"
 #include "zqlib/objects/lookup.h"
+#include "zqlib/objects/members.h"
 
 namespace zqlib::objects {
 namespace {
@@ -23,6 +24,7 @@ constexpr std::string_view kValueList = "MYMA2";
 
 enum class Op { kRead, kAssign };
 
+// Trimmed and upper-cased, `stored` begins with `sought`.
 bool beginsNoCase(std::string_view stored, std::string_view sought) {
   stored = rt::trimView(stored);
   sought = rt::trimView(sought);
@@ -38,12 +40,11 @@ bool isReference(const rt::Value& v) {
 
 // The object of that name: the active server's first whose name, trimmed
 // and upper-cased, equals it.
-std::optional<Object> findObject(std::string_view name) {
-  const rt::Value& server = activeNumber();
-  for (const rt::Value& rec : table(pub::kObjects)) {
+std::optional<Object> findObject(const Tables& t, std::string_view name) {
+  for (const rt::Value& rec : t.objects->items()) {
     const rt::List* r = checkRecord(rec, Object::kFields, Object::kTable);
     if (!r) return std::nullopt;
-    if (sameNumber(field(*r, 1), server) && nameIs(field(*r, Object::kName), name)) return Object(rec.listPtr());
+    if (sameNumber(field(*r, 1), t.server) && nameIs(field(*r, Object::kName), name)) return Object(rec.listPtr());
   }
   return std::nullopt;
 }
@@ -72,61 +73,42 @@ std::optional<AttributeValue> findValue(const rt::ListPtr& values, Matches match
   return std::nullopt;
 }
 
-// The names an object's class chain declares: attribute names, and method
-// names each with the method address of the level that supplied it. The
-// lists are the ones ZQ_HOOP2 and ZQ_HOOP3 returned, held as they are.
-struct Members {
-  std::vector<rt::Value> attributes;
-  struct Methods {
-    rt::Value names, address;
-  };
-  std::vector<Methods> methods;
-
-  bool hasAttribute(std::string_view part) const {
-    for (const rt::Value& names : attributes)
-      for (const rt::Value& n : names.list()) {
-        if (nameIs(n, part)) return true;
-      }
-    return false;
-  }
+// One level of a class chain: the addresses of one class, and its record,
+// held by the table, to tell a class that comes round again.
+struct Level {
+  rt::Value attributes, methods;
+  const rt::List* record;
 };
 
 // The class chain of an object: its class, then each parent found by name,
-// as passes over the classes in table order. A class that comes round again
+// in passes over the classes in table order. A class that comes round again
 // ends the chain; an object whose class is gone has none.
-std::vector<Class> classChain(const Object& o) {
-  const rt::Value server = activeNumber();
-  const rt::ListPtr classes = publicVar(pub::kClasses).isList() ? publicVar(pub::kClasses).listPtr() : nullptr;
-  std::vector<Class> chain;
-  if (!classes) {
-    table(pub::kClasses);  // reports the damaged table
-    return chain;
-  }
-  auto owned = [&](const rt::Value& rec) -> const rt::List* {
-    const rt::List* r = checkRecord(rec, Class::kFields, Class::kTable);
-    return r && sameNumber(field(*r, 1), server) ? r : nullptr;
+std::vector<Level> classChain(const Tables& t, const Object& o) {
+  std::vector<Level> chain;
+  chain.reserve(4);
+  auto add = [&chain](const rt::List& r) {
+    chain.push_back({field(r, Class::kAttributeAddress), field(r, Class::kMethodAddress), &r});
+    return field(r, Class::kParent);
   };
-  for (const rt::Value& rec : classes->items()) {
-    if (const rt::List* r = owned(rec); r && sameNumber(field(*r, Class::kId), o.classId())) {
-      chain.emplace_back(rec.listPtr());
+  rt::Value sought;
+  for (const rt::Value& rec : t.classes->items()) {
+    const rt::List* r = checkRecord(rec, Class::kFields, Class::kTable);
+    if (!r) return chain;
+    if (sameNumber(field(*r, 1), t.server) && sameNumber(field(*r, Class::kId), o.classId())) {
+      sought = add(*r);
       break;
     }
   }
   if (chain.empty()) return chain;
-  rt::Value sought = chain.back().parent();
-  auto seen = [&chain](const rt::Value& rec) {
-    for (const Class& c : chain)
-      if (c.list() == rec.listPtr()) return true;
-    return false;
-  };
   while (!blank(sought)) {
     bool added = false;
-    for (const rt::Value& rec : classes->items()) {
-      const rt::List* r = owned(rec);
-      if (!r || !nameIs(field(*r, Class::kName), sought.textOrEmpty())) continue;
-      if (seen(rec)) return chain;
-      chain.emplace_back(rec.listPtr());
-      sought = chain.back().parent();
+    for (const rt::Value& rec : t.classes->items()) {
+      const rt::List* r = checkRecord(rec, Class::kFields, Class::kTable);
+      if (!r) return chain;
+      if (!sameNumber(field(*r, 1), t.server) || !nameIs(field(*r, Class::kName), sought.textOrEmpty())) continue;
+      for (const Level& l : chain)
+        if (l.record == r) return chain;
+      sought = add(*r);
       added = true;
     }
     if (!added) {
@@ -137,49 +119,72 @@ std::vector<Class> classChain(const Object& o) {
   return chain;
 }
 
-Members membersOf(const Object& o, Op op) {
-  Members m;
-  for (const Class& c : classChain(o)) {
-    if (!blank(c.attributeAddress())) {
-      rt::Value names = rt::call(name::kHoop2, {c.attributeAddress()});
-      if (names.isList()) m.attributes.push_back(std::move(names));
+// What the current object's class chain says about the part of one step:
+// the attribute list and (in a read) the method list, gathered afresh level
+// by level.
+struct StepMembers {
+  bool attribute = false;   // the part equals an attribute name
+  bool prefixOf = false;    // the part begins with an attribute name
+  rt::Value methodAddress;  // of the level that supplied the matching method; NIL for none
+};
+
+StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, Op op, bool super) {
+  StepMembers m;
+  const std::string_view trimmed = rt::trimView(part);
+  const std::string_view method = rt::trimView(part.substr(0, part.find('(')));
+  bool passOver = super;  // MYSUPER takes the second match
+  Gatherings gathered;
+  for (const Level& level : classChain(t, o)) {
+    if (!blank(level.attributes)) {
+      gathered.attributes(eachAttributeName(t, level.attributes.text(), [&](const rt::Value& n) {
+        if (!n.isText()) return;
+        const std::string_view name = rt::trimView(n.text());
+        m.attribute = m.attribute || rt::iequals(name, trimmed);
+        if (op == Op::kAssign) m.prefixOf = m.prefixOf || beginsNoCase(trimmed, name);
+      }));
     }
-    if (op == Op::kRead && !blank(c.methodAddress())) {
-      rt::Value names = rt::call(name::kHoop3, {c.methodAddress()});
-      if (names.isList()) m.methods.push_back({std::move(names), c.methodAddress()});
+    if (op == Op::kRead && !blank(level.methods)) {
+      gathered.methods(eachMethodName(t, level.methods.text(), [&](const rt::Value& n) {
+        if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) return;
+        if (passOver)
+          passOver = false;
+        else
+          m.methodAddress = level.methods;
+      }));
     }
   }
+  gathered.assign(t);
   return m;
 }
 
 const std::string& textOf(const rt::Value& v) { return v.textOrEmpty(); }
 
 // Where the walk over an expression's parts ended: the object of the last
-// part with its members, or none when the expression has one part.
+// part and what its chain says about that part, or no object when the
+// expression has one part.
 struct Walk {
-  rt::Value parts;  // the list of texts
-  size_t n = 0;
-  std::string current;  // the name of the current object
+  std::string expression;
+  std::vector<std::string_view> parts;  // into `expression`
+  std::string current;                  // the name of the current object
   bool super = false;
   std::optional<Object> object;
-  Members members;
+  StepMembers members;
   std::optional<rt::Value> value;  // the attribute read, when the read ended with one
 
-  const std::string& part(size_t k) const { return textOf(parts.list().at(k)); }
-  const std::string& last() const { return n ? part(n) : textOf(rt::Value()); }
+  std::string_view last() const { return parts.back(); }
 };
 
-Walk walk(std::string expression, const Server& s, Op op) {
+void walk(Walk& w, const Server& s, Op op) {
   // With a scope open, ".SPEED" means the scope's object.
-  if (const rt::Value& scope = s.field(kWithObjectName); !blank(scope) && expression.starts_with('.'))
-    expression.insert(0, rt::trimView(scope.text()));
-  Walk w;
-  w.parts = rt::call(name::kHoop1, {rt::Value(std::move(expression))});
-  w.n = w.parts.isList() ? w.parts.list().size() : 0;
-  bool lost = false;  // a middle attribute held no reference to follow
-  for (size_t k = 2; k <= w.n; ++k) {
+  if (const rt::Value& scope = s.field(kWithObjectName); !blank(scope) && w.expression.starts_with('.'))
+    w.expression.insert(0, rt::trimView(scope.text()));
+  w.parts = pieces(w.expression, '.');
+  const size_t n = w.parts.size();
+  const Tables t = Tables::now();
+  bool lost = false;  // a middle attribute held nothing to follow
+  for (size_t k = 2; k <= n; ++k) {
     if (k == 2) {
-      w.current = w.part(1);
+      w.current = w.parts[0];
       const std::string_view first = rt::trimView(w.current);
       const std::string& self = textOf(s.field(kThisObject));
       if (op == Op::kRead) {
@@ -192,27 +197,25 @@ Walk walk(std::string expression, const Server& s, Op op) {
         w.current = self;
       }
     }
-    w.object = lost ? std::nullopt : findObject(w.current);
+    w.object = lost ? std::nullopt : findObject(t, w.current);
     if (!w.object) rt::quit(" ERROR : OBJECT NOT FOUND ");
-    w.members = membersOf(*w.object, op);
-    const std::string& part = w.part(k);
-    if (!w.members.hasAttribute(part)) continue;
-    if (k == w.n && op == Op::kAssign) break;
+    const std::string_view part = w.parts[k - 1];
+    w.members = membersFor(t, *w.object, part, op, w.super);
+    if (!w.members.attribute || (k == n && op == Op::kAssign)) continue;
     std::optional<AttributeValue> held =
-        findValue(valuesOf(*w.object), [&part](std::string_view name) { return sameName(name, part); });
+        findValue(valuesOf(*w.object), [part](std::string_view name) { return sameName(name, part); });
     if (!held) continue;
-    if (k == w.n) {
-      w.value = held->value();
-      break;
+    const rt::Value& v = held->value();
+    if (k == n) {
+      w.value = v;
+      return;
     }
     // A reference leads to the object created without a name of its own.
-    const rt::Value& v = held->value();
     if (v.isList() && v.list().size() == 2 && v.list().at(2).isNumber())
       w.current = "OBJ_" + rt::allTrim(rt::str(v.list().at(2).number()));
     else
       lost = true;
   }
-  return w;
 }
 
 // Fields 37 and 38 of one server record for the length of a method call.
@@ -238,29 +241,15 @@ class MethodScope {
 };
 
 rt::Value callMethod(const Walk& w, const Server& s) {
-  const std::string& last = w.last();
-  const std::string_view method = std::string_view(last).substr(0, last.find('('));
+  const std::string_view last = w.last();
+  const std::string_view method = last.substr(0, last.find('('));
   rt::assign(kMethodName, rt::Value(method));
-  const rt::Value* address = nullptr;
-  bool passOver = w.super;
-  for (const Members::Methods& level : w.members.methods) {
-    for (const rt::Value& n : level.names.list()) {
-      if (!nameIs(n, method)) continue;
-      if (passOver) {
-        passOver = false;
-        continue;
-      }
-      address = &level.address;
-      break;
-    }
-    if (address) break;
-  }
-  if (!address) {
+  if (w.members.methodAddress.isNil()) {
     const std::string upper = rt::upper(method);
     if (upper.starts_with("INIT") || upper.starts_with("CLASSINIT")) return {};
-    rt::quit("Error : Method " + last + " Not Found");
+    rt::quit("Error : Method " + std::string(last) + " Not Found");
   }
-  rt::Value callAddress("CIRCUITS\\" + address->text() + "\\" + last);
+  rt::Value callAddress("CIRCUITS\\" + w.members.methodAddress.text() + "\\" + std::string(last));
   rt::assign(kCallAddress, callAddress);
   const MethodScope scope(s, w.current);
   return rt::call(name::kCallR, {std::move(callAddress)});
@@ -271,40 +260,40 @@ std::string expressionArg(rt::Args& args, std::string_view proc) {
 }
 
 rt::Value ZQ_OOP2(rt::Args& args) {
-  std::string expression = expressionArg(args, "ZQ_OOP2");
+  Walk w;
+  w.expression = expressionArg(args, "ZQ_OOP2");
   std::optional<Server> s = activeServer();
   if (!s) return {};
-  const Walk w = walk(std::move(expression), *s, Op::kRead);
+  walk(w, *s, Op::kRead);
   if (w.value) return *w.value;
   return callMethod(w, *s);
 }
 
 rt::Value ZQ_OOP1(rt::Args& args) {
-  std::string expression = expressionArg(args, "ZQ_OOP1");
+  Walk w;
+  w.expression = expressionArg(args, "ZQ_OOP1");
   const rt::Value value = args[2];
   std::optional<Server> s = activeServer();
   if (!s) return {};
-  const Walk w = walk(std::move(expression), *s, Op::kAssign);
-  const std::string& last = w.last();
-  bool found = false;
-  for (const rt::Value& names : w.members.attributes)
-    for (const rt::Value& n : names.list())
-      found = found || (n.isText() && beginsNoCase(last, n.text()));
-  rt::assign(kAttributeFound, found);
-  if (!found) rt::quit("Error : Attribute " + last + " Not Found");
+  walk(w, *s, Op::kAssign);
+  const std::string_view last = w.last();
+  const bool found = w.object && w.members.prefixOf;
+  assignVisible(kAttributeFound, found);
+  if (!found) rt::quit("Error : Attribute " + std::string(last) + " Not Found");
   const rt::ListPtr values = valuesOf(*w.object);
   if (!values) return {};
   const rt::Value type = isReference(value) ? rt::Value(kReferenceTag) : rt::Value(std::string(1, value.typeLetter()));
   size_t position = 0;
   if (std::optional<AttributeValue> entry =
-          findValue(values, [&last](std::string_view name) { return beginsNoCase(name, last); }, &position)) {
+          findValue(values, [last](std::string_view name) { return beginsNoCase(name, last); }, &position)) {
     entry->assign(type, value);
   } else {
-    values->push(AttributeValue::make(last, type, value));
+    values->push(AttributeValue::make(rt::Value(last), type, value));
     position = values->size();
   }
-  rt::assign(kValuePosition, rt::Value::integer(static_cast<int64_t>(position)));
-  rt::assign(kValueList, rt::Value(values));
+  // ZQ_OOP1 calls nothing more: a private of its own would end unseen.
+  assignVisible(kValuePosition, rt::Value::integer(static_cast<int64_t>(position)));
+  assignVisible(kValueList, rt::Value(values));
   return {};
 }
 

@@ -1,63 +1,28 @@
 // The pieces of a text, the attribute names at an attribute address and the
 // method names at a method address.
+#include "zqlib/objects/members.h"
+
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "rt/rt.h"
-#include "zqlib/data/electrons.h"
 #include "zqlib/data/match.h"
-#include "zqlib/data/records.h"
-#include "zqlib/names.h"
-#include "zqlib/objects/lookup.h"
 
 namespace zqlib::objects {
+
 namespace {
 
-// Working variables, assigned by name as the runtime's loops leave them: the
-// loop counter one past the table it went through, the name the last match.
+// Working variables of the gatherings.
 constexpr std::string_view kLoopCounter = "X";
 constexpr std::string_view kElectronName = "V_ELENAME";
 constexpr std::string_view kResistanceName = "V_RESNAME";
 
-rt::Value ZQ_HOOP1(rt::Args& args) {
-  std::string converted;
-  const std::string_view text =
-      args[1].isText() ? std::string_view(args[1].text()) : (converted = args.text(1, "ZQ_HOOP1"));
-  const std::string separator = args[2].isNil() ? std::string(".") : args.text(2, "ZQ_HOOP1");
-  std::vector<rt::Value> pieces;
-  // Characters are compared with the separator as texts: one of any other
-  // length equals none of them.
-  if (separator.size() == 1) {
-    size_t from = 0;
-    for (size_t at; (at = text.find(separator[0], from)) != std::string_view::npos; from = at + 1)
-      pieces.emplace_back(text.substr(from, at - from));
-    pieces.emplace_back(text.substr(from));
-  } else {
-    pieces.emplace_back(text);
-  }
-  return rt::makeList(std::move(pieces));
-}
-
-// The address's pieces; a piece that is not there is NIL.
-struct Pieces {
-  rt::Value list;
-  const rt::Value& operator[](size_t k) const {
-    static const rt::Value none;
-    return list.isList() && k <= list.list().size() ? list.list().at(k) : none;
-  }
-};
-Pieces split(const rt::Value& address, std::string_view separator) {
-  return Pieces{rt::call(name::kHoop1, {address, rt::Value(separator)})};
-}
-
-// The id field of the first record of View's table that the active server
-// owns, whose parent ids are `parents` and whose name passes `matches`;
-// NIL when there is none.
+// The id of the first record of `records` (View's table) that the server
+// owns, whose parent ids are `parents` and whose name passes `matches`; NIL
+// when there is none.
 template <class View, class Matches>
-rt::Value firstId(Matches matches, std::initializer_list<std::pair<int, const rt::Value*>> parents) {
-  const rt::Value& server = activeNumber();
-  for (const rt::Value& rec : table(View::kTable)) {
+rt::Value firstId(const rt::List& records, const rt::Value& server, Matches matches,
+                  std::initializer_list<std::pair<int, const rt::Value*>> parents) {
+  for (const rt::Value& rec : records.items()) {
     const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
     if (!r) return {};
     if (!sameNumber(field(*r, 1), server) || !matches(field(*r, View::kName))) continue;
@@ -68,57 +33,133 @@ rt::Value firstId(Matches matches, std::initializer_list<std::pair<int, const rt
   return {};
 }
 
-rt::Value ZQ_HOOP2(rt::Args& args) {
-  using data::Atom, data::Shell, data::Subshell, data::Electron;
-  const Pieces p = split(args[1], ":");
-  // Trimmed and upper-cased on both sides, first match; a piece that is
-  // missing finds nothing, and nothing below a level not found matches.
-  auto begins = [](const rt::Value& sought) {
-    return [&sought](const rt::Value& stored) {
-      return sought.isText() && data::trimmedNameBegins(stored, sought.text());
-    };
+// The first N pieces of an address; `count` of them are there.
+template <size_t N>
+struct FirstPieces {
+  std::array<std::string_view, N> piece;
+  size_t count = 0;
+};
+template <size_t N>
+FirstPieces<N> firstPieces(std::string_view text, char separator) {
+  FirstPieces<N> p;
+  size_t from = 0;
+  while (p.count < N) {
+    const size_t at = text.find(separator, from);
+    p.piece[p.count++] = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
+  return p;
+}
+
+rt::ListPtr held(std::string_view name) {
+  if (const rt::Value& v = publicVar(name); v.isList()) [[likely]]
+    return v.listPtr();
+  table(name);  // reports it, and replaces it when the hook lets it pass
+  return publicVar(name).listPtr();
+}
+
+}  // namespace
+
+std::vector<std::string_view> pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + 1)
+    out.push_back(text.substr(from, at - from));
+  out.push_back(text.substr(from));
+  return out;
+}
+
+Tables Tables::now() {
+  return Tables{activeNumber(),          held(pub::kAtoms),    held(pub::kShells),
+                held(pub::kSubshells),   held(pub::kCircuits), held(pub::kBranches),
+                held(pub::kBranchResistances), held(pub::kClasses), held(pub::kObjects)};
+}
+
+std::optional<data::electrons::Area> attributeArea(const Tables& t, std::string_view address) {
+  using data::Atom, data::Shell, data::Subshell;
+  const FirstPieces<3> p = firstPieces<3>(address, ':');
+  if (p.count < 3) return std::nullopt;  // the look-up reaches a level that is not there
+  auto begins = [](std::string_view sought) {
+    return [sought](const rt::Value& stored) { return data::trimmedNameBegins(stored, sought); };
   };
   data::electrons::AreaIds ids;
-  ids.atom = firstId<Atom>(begins(p[1]), {});
-  ids.shell = ids.atom.isNil() ? rt::Value() : firstId<Shell>(begins(p[2]), {{Shell::kAtomId, &ids.atom}});
-  ids.subshell = ids.shell.isNil() ? rt::Value()
-                                   : firstId<Subshell>(begins(p[3]), {{Subshell::kAtomId, &ids.atom},
-                                                                      {Subshell::kShellId, &ids.shell}});
-  std::vector<rt::Value> names;
-  if (!ids.subshell.isNil()) {
-    for (size_t pos : data::electrons::Area::of(activeNumber(), ids).positions()) {
-      const Electron e(data::electrons::at(pos).listPtr());  // indexed records are whole electrons
-      if (e.isVariable()) names.push_back(e.name());
-    }
+  ids.atom = firstId<Atom>(*t.atoms, t.server, begins(p.piece[0]), {});
+  if (ids.atom.isNil()) return std::nullopt;
+  ids.shell = firstId<Shell>(*t.shells, t.server, begins(p.piece[1]), {{Shell::kAtomId, &ids.atom}});
+  if (ids.shell.isNil()) return std::nullopt;
+  ids.subshell = firstId<Subshell>(*t.subshells, t.server, begins(p.piece[2]),
+                                   {{Subshell::kAtomId, &ids.atom}, {Subshell::kShellId, &ids.shell}});
+  if (ids.subshell.isNil()) return std::nullopt;
+  return data::electrons::Area::of(t.server, ids);
+}
+
+std::optional<MethodBranch> methodBranch(const Tables& t, std::string_view address) {
+  const FirstPieces<2> p = firstPieces<2>(address, '\\');
+  if (p.count < 2) return std::nullopt;
+  auto begins = [](std::string_view sought) {
+    return [sought](const rt::Value& stored) { return data::nameBegins(stored, sought); };
+  };
+  MethodBranch b;
+  b.circuit = firstId<Circuit>(*t.circuits, t.server, begins(p.piece[0]), {});
+  if (b.circuit.isNil()) return std::nullopt;
+  b.branch = firstId<Branch>(*t.branches, t.server, begins(p.piece[1]), {{Branch::kCircuitId, &b.circuit}});
+  if (b.branch.isNil()) return std::nullopt;
+  return b;
+}
+
+void assignVisible(std::string_view name, rt::Value v) {
+  if (rt::Value* var = rt::findVariable(name)) *var = std::move(v);
+}
+
+void Gatherings::assign(const Tables& t) const {
+  if (last_ == Last::kNone) return;
+  const size_t gone = last_ == Last::kAttributes ? data::electrons::count() : t.resistances->size();
+  assignVisible(kLoopCounter, rt::Value::integer(static_cast<int64_t>(gone) + 1));
+  if (electronName_) assignVisible(kElectronName, *electronName_);
+  if (resistanceName_) assignVisible(kResistanceName, *resistanceName_);
+}
+
+namespace {
+
+std::string_view textArg(rt::Args& args, int pos, std::string_view proc, std::string& converted) {
+  return args[pos].isText() ? std::string_view(args[pos].text()) : (converted = args.text(pos, proc));
+}
+
+rt::Value ZQ_HOOP1(rt::Args& args) {
+  std::string converted;
+  const std::string_view text = textArg(args, 1, "ZQ_HOOP1", converted);
+  const std::string separator = args[2].isNil() ? std::string(".") : args.text(2, "ZQ_HOOP1");
+  std::vector<rt::Value> out;
+  // Characters are compared with the separator as texts: one of any other
+  // length equals none of them.
+  if (separator.size() == 1) {
+    for (std::string_view p : pieces(text, separator[0])) out.emplace_back(p);
+  } else {
+    out.emplace_back(text);
   }
-  rt::assign(kLoopCounter, rt::Value::integer(static_cast<int64_t>(data::electrons::count()) + 1));
-  if (!names.empty()) rt::assign(kElectronName, names.back());
+  return rt::makeList(std::move(out));
+}
+
+rt::Value ZQ_HOOP2(rt::Args& args) {
+  std::string converted;
+  const Tables t = Tables::now();
+  std::vector<rt::Value> names;
+  Gatherings g;
+  g.attributes(eachAttributeName(t, textArg(args, 1, "ZQ_HOOP2", converted),
+                                 [&names](const rt::Value& n) { names.push_back(n); }));
+  g.assign(t);
   return rt::makeList(std::move(names));
 }
 
 rt::Value ZQ_HOOP3(rt::Args& args) {
-  const Pieces p = split(args[1], "\\");
-  // Upper-cased on both sides, not trimmed, first match.
-  auto begins = [](const rt::Value& sought) {
-    return [&sought](const rt::Value& stored) { return sought.isText() && data::nameBegins(stored, sought.text()); };
-  };
-  const rt::Value circuit = firstId<Circuit>(begins(p[1]), {});
-  const rt::Value branch =
-      circuit.isNil() ? rt::Value() : firstId<Branch>(begins(p[2]), {{Branch::kCircuitId, &circuit}});
+  std::string converted;
+  const Tables t = Tables::now();
   std::vector<rt::Value> names;
-  const rt::List& resistances = table(pub::kBranchResistances);
-  if (!branch.isNil()) {
-    const rt::Value& server = activeNumber();
-    for (const rt::Value& rec : resistances) {
-      const rt::List* r = checkRecord(rec, BranchResistance::kFields, BranchResistance::kTable);
-      if (!r) break;
-      if (sameNumber(field(*r, 1), server) && sameNumber(field(*r, BranchResistance::kCircuitId), circuit) &&
-          sameNumber(field(*r, BranchResistance::kBranchId), branch))
-        names.push_back(field(*r, BranchResistance::kName));
-    }
-  }
-  rt::assign(kLoopCounter, rt::Value::integer(static_cast<int64_t>(table(pub::kBranchResistances).size()) + 1));
-  if (!names.empty()) rt::assign(kResistanceName, names.back());
+  Gatherings g;
+  g.methods(eachMethodName(t, textArg(args, 1, "ZQ_HOOP3", converted),
+                           [&names](const rt::Value& n) { names.push_back(n); }));
+  g.assign(t);
   return rt::makeList(std::move(names));
 }
 
