@@ -10,7 +10,7 @@
 #include "rt/rt.h"
 #include "zqlib/names.h"
 #include "zqlib/objects/lookup.h"
-#include "zqlib/objects/members.h"
+#include "zqlib/objects/chains.h"
 
 namespace zqlib::objects {
 namespace {
@@ -73,52 +73,6 @@ std::optional<AttributeValue> findValue(const rt::ListPtr& values, Matches match
   return std::nullopt;
 }
 
-// One level of a class chain: the addresses of one class, and its record,
-// held by the table, to tell a class that comes round again.
-struct Level {
-  rt::Value attributes, methods;
-  const rt::List* record;
-};
-
-// The class chain of an object: its class, then each parent found by name,
-// in passes over the classes in table order. A class that comes round again
-// ends the chain; an object whose class is gone has none.
-std::vector<Level> classChain(const Tables& t, const Object& o) {
-  std::vector<Level> chain;
-  chain.reserve(4);
-  auto add = [&chain](const rt::List& r) {
-    chain.push_back({field(r, Class::kAttributeAddress), field(r, Class::kMethodAddress), &r});
-    return field(r, Class::kParent);
-  };
-  rt::Value sought;
-  for (const rt::Value& rec : t.classes->items()) {
-    const rt::List* r = checkRecord(rec, Class::kFields, Class::kTable);
-    if (!r) return chain;
-    if (sameNumber(field(*r, 1), t.server) && sameNumber(field(*r, Class::kId), o.classId())) {
-      sought = add(*r);
-      break;
-    }
-  }
-  if (chain.empty()) return chain;
-  while (!blank(sought)) {
-    bool added = false;
-    for (const rt::Value& rec : t.classes->items()) {
-      const rt::List* r = checkRecord(rec, Class::kFields, Class::kTable);
-      if (!r) return chain;
-      if (!sameNumber(field(*r, 1), t.server) || !nameIs(field(*r, Class::kName), sought.textOrEmpty())) continue;
-      for (const Level& l : chain)
-        if (l.record == r) return chain;
-      sought = add(*r);
-      added = true;
-    }
-    if (!added) {
-      rt::consoleLine(" Error Mother Class not found ! ");
-      rt::quit(" Mother Class Name :- " + sought.textOrEmpty());
-    }
-  }
-  return chain;
-}
-
 // What the current object's class chain says about the part of one step:
 // the attribute list and (in a read) the method list, gathered afresh level
 // by level.
@@ -134,23 +88,28 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
   const std::string_view method = rt::trimView(part.substr(0, part.find('(')));
   bool passOver = super;  // MYSUPER takes the second match
   Gatherings gathered;
-  for (const Level& level : classChain(t, o)) {
-    if (!blank(level.attributes)) {
-      gathered.attributes(eachAttributeName(t, level.attributes.text(), [&](const rt::Value& n) {
-        if (!n.isText()) return;
-        const std::string_view name = rt::trimView(n.text());
-        m.attribute = m.attribute || rt::iequals(name, trimmed);
-        if (op == Op::kAssign) m.prefixOf = m.prefixOf || beginsNoCase(trimmed, name);
-      }));
+  const auto chain = resolvedChain(t, o.classId());
+  for (const ResolvedLevel& level : *chain) {
+    if (level.attributes) {
+      const rt::Value* last = nullptr;
+      if (level.area)
+        last = eachVariableName(t.server, *level.area, [&](const rt::Value& n) {
+          if (!n.isText()) return;
+          const std::string_view name = rt::trimView(n.text());
+          m.attribute = m.attribute || rt::iequals(name, trimmed);
+          if (op == Op::kAssign) m.prefixOf = m.prefixOf || beginsNoCase(trimmed, name);
+        });
+      gathered.attributes(last);
     }
-    if (op == Op::kRead && !blank(level.methods)) {
-      gathered.methods(eachMethodName(t, level.methods.text(), [&](const rt::Value& n) {
-        if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) return;
+    if (op == Op::kRead && level.methods) {
+      for (const rt::Value& n : level.methodNames) {
+        if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) continue;
         if (passOver)
           passOver = false;
         else
-          m.methodAddress = level.methods;
-      }));
+          m.methodAddress = level.methodAddress;
+      }
+      gathered.methods(level.methodNames.empty() ? nullptr : &level.methodNames.back());
     }
   }
   gathered.assign(t);

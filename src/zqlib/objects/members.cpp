@@ -20,12 +20,12 @@ constexpr std::string_view kResistanceName = "V_RESNAME";
 // owns, whose parent ids are `parents` and whose name passes `matches`; NIL
 // when there is none.
 template <class View, class Matches>
-rt::Value firstId(const rt::List& records, const rt::Value& server, Matches matches,
+rt::Value firstId(const Tables& t, const rt::List& records, Matches matches,
                   std::initializer_list<std::pair<int, const rt::Value*>> parents) {
   for (const rt::Value& rec : records.items()) {
-    const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
+    const rt::List* r = t.check(rec, View::kFields, View::kTable);
     if (!r) return {};
-    if (!sameNumber(field(*r, 1), server) || !matches(field(*r, View::kName))) continue;
+    if (!sameNumber(field(*r, 1), t.server) || !matches(field(*r, View::kName))) continue;
     bool sameParents = true;
     for (const auto& [f, id] : parents) sameParents = sameParents && sameNumber(field(*r, f), *id);
     if (sameParents) return field(*r, View::kId);
@@ -76,7 +76,7 @@ Tables Tables::now() {
                 held(pub::kBranchResistances), held(pub::kClasses), held(pub::kObjects)};
 }
 
-std::optional<data::electrons::Area> attributeArea(const Tables& t, std::string_view address) {
+std::optional<data::electrons::AreaIds> attributeArea(const Tables& t, std::string_view address) {
   using data::Atom, data::Shell, data::Subshell;
   const FirstPieces<3> p = firstPieces<3>(address, ':');
   if (p.count < 3) return std::nullopt;  // the look-up reaches a level that is not there
@@ -84,14 +84,14 @@ std::optional<data::electrons::Area> attributeArea(const Tables& t, std::string_
     return [sought](const rt::Value& stored) { return data::trimmedNameBegins(stored, sought); };
   };
   data::electrons::AreaIds ids;
-  ids.atom = firstId<Atom>(*t.atoms, t.server, begins(p.piece[0]), {});
+  ids.atom = firstId<Atom>(t, *t.atoms, begins(p.piece[0]), {});
   if (ids.atom.isNil()) return std::nullopt;
-  ids.shell = firstId<Shell>(*t.shells, t.server, begins(p.piece[1]), {{Shell::kAtomId, &ids.atom}});
+  ids.shell = firstId<Shell>(t, *t.shells, begins(p.piece[1]), {{Shell::kAtomId, &ids.atom}});
   if (ids.shell.isNil()) return std::nullopt;
-  ids.subshell = firstId<Subshell>(*t.subshells, t.server, begins(p.piece[2]),
+  ids.subshell = firstId<Subshell>(t, *t.subshells, begins(p.piece[2]),
                                    {{Subshell::kAtomId, &ids.atom}, {Subshell::kShellId, &ids.shell}});
   if (ids.subshell.isNil()) return std::nullopt;
-  return data::electrons::Area::of(t.server, ids);
+  return ids;
 }
 
 std::optional<MethodBranch> methodBranch(const Tables& t, std::string_view address) {
@@ -101,9 +101,9 @@ std::optional<MethodBranch> methodBranch(const Tables& t, std::string_view addre
     return [sought](const rt::Value& stored) { return data::nameBegins(stored, sought); };
   };
   MethodBranch b;
-  b.circuit = firstId<Circuit>(*t.circuits, t.server, begins(p.piece[0]), {});
+  b.circuit = firstId<Circuit>(t, *t.circuits, begins(p.piece[0]), {});
   if (b.circuit.isNil()) return std::nullopt;
-  b.branch = firstId<Branch>(*t.branches, t.server, begins(p.piece[1]), {{Branch::kCircuitId, &b.circuit}});
+  b.branch = firstId<Branch>(t, *t.branches, begins(p.piece[1]), {{Branch::kCircuitId, &b.circuit}});
   if (b.branch.isNil()) return std::nullopt;
   return b;
 }

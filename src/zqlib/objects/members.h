@@ -24,18 +24,26 @@ std::vector<std::string_view> pieces(std::string_view text, char separator);
 // The tables that the look-ups of one evaluation read, and the active
 // server, taken once. A table variable that holds no list is reported and
 // replaced as table() does; the lists are held, so nothing that a reported
-// error runs can pull them away.
+// error runs can pull them away. `damaged` tells that a look-up met a
+// damaged record (and reported it).
 struct Tables {
   rt::Value server;
   rt::ListPtr atoms, shells, subshells, circuits, branches, resistances, classes, objects;
+  mutable bool damaged = false;
   static Tables now();
+  // The record's list when it has the fields; otherwise reported, noted.
+  const rt::List* check(const rt::Value& rec, size_t fields, std::string_view table) const {
+    const rt::List* r = checkRecord(rec, fields, table);
+    damaged = damaged || !r;
+    return r;
+  }
 };
 
 // The area an attribute address names in the active server: each level the
 // first of the level above whose name, trimmed and upper-cased, begins with
 // the piece, trimmed and upper-cased. None when a level is not found or
 // its piece is missing.
-std::optional<data::electrons::Area> attributeArea(const Tables& t, std::string_view address);
+std::optional<data::electrons::AreaIds> attributeArea(const Tables& t, std::string_view address);
 
 // The branch a method address names in the active server: the first
 // circuit, then the first of its branches, whose upper-cased name begins
@@ -45,21 +53,26 @@ struct MethodBranch {
 };
 std::optional<MethodBranch> methodBranch(const Tables& t, std::string_view address);
 
-// Visits the name of every variable electron of the area, in table order;
-// returns the last one visited (nullptr for none), valid until the tables
-// change.
+// Visits the name of every variable electron of the server's area, in table
+// order; returns the last one visited (nullptr for none), valid until the
+// electron table changes.
 template <class Visit>
-const rt::Value* eachAttributeName(const Tables& t, std::string_view address, Visit visit) {
-  const std::optional<data::electrons::Area> area = attributeArea(t, address);
-  if (!area) return nullptr;
+const rt::Value* eachVariableName(const rt::Value& server, const data::electrons::AreaIds& ids, Visit visit) {
   const rt::Value* last = nullptr;
-  for (size_t p : area->positions()) {
+  for (size_t p : data::electrons::Area::of(server, ids).positions()) {
     const rt::List& e = data::electrons::at(p).list();  // indexed records are whole electrons
     if (!sameNumber(field(e, data::Electron::kKind), rt::Value::integer(data::kVariable))) continue;
     last = &field(e, data::Electron::kName);
     visit(*last);
   }
   return last;
+}
+
+// The same for the area an attribute address names.
+template <class Visit>
+const rt::Value* eachAttributeName(const Tables& t, std::string_view address, Visit visit) {
+  const std::optional<data::electrons::AreaIds> area = attributeArea(t, address);
+  return area ? eachVariableName(t.server, *area, visit) : nullptr;
 }
 
 // Visits the name of every branch resistance of the branch, in table order;
@@ -71,7 +84,7 @@ const rt::Value* eachMethodName(const Tables& t, std::string_view address, Visit
   if (!b) return nullptr;
   const rt::Value* last = nullptr;
   for (const rt::Value& rec : t.resistances->items()) {
-    const rt::List* r = checkRecord(rec, BranchResistance::kFields, BranchResistance::kTable);
+    const rt::List* r = t.check(rec, BranchResistance::kFields, BranchResistance::kTable);
     if (!r) return nullptr;
     if (sameNumber(field(*r, 1), t.server) && sameNumber(field(*r, BranchResistance::kCircuitId), b->circuit) &&
         sameNumber(field(*r, BranchResistance::kBranchId), b->branch)) {
