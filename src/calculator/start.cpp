@@ -40,7 +40,7 @@ void runStartProcedure(std::span<rt::Value> args) {
   try {
     rt::call(rt::startProcedure()->name, args);
   } catch (const rt::QuitSignal&) {
-    rt::exitProcess(0);
+    kit::endProgram();  // a quit ends as any normal end does
   }
 }
 

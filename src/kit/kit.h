@@ -45,6 +45,11 @@ void setErrorReporter(const ErrorReporter* r);  // nullptr: none
 // element columns, calling each procedure by name when one is registered.
 void releaseHotKeysAndFonts();
 
+// The program's normal end, as releasing the main window makes it: every
+// window, hot key and font is released, the tables are closed and the
+// process ends with exit code 0, without asking.
+[[noreturn]] void endProgram();
+
 enum class Backend { Headless, Fltk };
 // FLTK is the default; choose before the first window is shown.
 void setBackend(Backend b);

@@ -407,17 +407,6 @@ Value PROCESSMESSAGES(Args&) {
   return {};
 }
 
-// Releasing the main window ends the program: every window and the hot keys
-// and fonts go, the tables are closed, and the process ends without asking.
-[[noreturn]] void endProgram() {
-  for (int h : windowHandles()) screen().release(*find(h));
-  releaseHotKeysAndFonts();
-  for (int h : windowHandles()) freeSlotsOf(*find(h));
-  dropAll();
-  rt::callIfRegistered(dbf::name::kDbCloseAll);
-  rt::exitProcess(0);
-}
-
 void releaseWindow(Element& w) {
   if (w.main) endProgram();
   screen().release(w);
@@ -590,6 +579,15 @@ Value MSGKITERROR(Args& a) {
 }
 
 }  // namespace
+
+void endProgram() {
+  for (int h : windowHandles()) screen().release(*find(h));
+  releaseHotKeysAndFonts();
+  for (int h : windowHandles()) freeSlotsOf(*find(h));
+  dropAll();
+  rt::callIfRegistered(dbf::name::kDbCloseAll);
+  rt::exitProcess(0);
+}
 
 // ---- Shared with the back ends ----
 
