@@ -380,6 +380,10 @@ TEST_F(ExpressionsTest, TheWorkingVariables) {
   EXPECT_EQ(visible("RESADDRESS"), "CCIRCUITS\\C\\B\\GO");
   EXPECT_EQ(visible("V_RESNAME"), "CGO");
   EXPECT_EQ(visible("X"), "N2");  // one past ZQ_RES, the last table gone through
+  // So an argument list naming X passes the loop counter.
+  calls().clear();
+  oop2("O.GO(1, X)");
+  EXPECT_EQ(calls(), (std::vector<MethodCall>{{"C_B_GO", {"N1", "N2"}, true, "O", 1}}));
 }
 
 }  // namespace
