@@ -72,8 +72,7 @@ void setUp(int unrelated) {
   }
   rt::call("ZQ_NOBJECT", {"O", "L1"});
   for (int level = 1; level <= 3; ++level)
-    for (int i = 1; i <= 5; ++i)
-      rt::call("ZQ_OOP1", {text("O.L%d_A%d", level, i), rt::Value::integer(level * 10 + i)});
+    for (int i = 1; i <= 5; ++i) rt::call("ZQ_OOP1", {text("O.L%d_A%d", level, i), rt::Value::integer(level * 10 + i)});
   flags(1, 1, 1);
   rt::call("ZQ_NEWATOM", {"OTHER"});
   rt::call("ZQ_NEWSHELL", {"S"});
@@ -148,9 +147,10 @@ int main(int argc, char** argv) {
     const std::string name = std::string("BM_") + op;
     const double small = r.ratios[name + "/1000/iterations:3"], large = r.ratios[name + "/100000/iterations:3"];
     if (small <= 0 || large <= 0) continue;
-    std::printf("ZQ_OOP2 %s / call by name: %.1fx with 1,000 electrons (target under 50x), %.1fx with 100,000; "
-                "100,000 / 1,000: %.2f (target within 2)\n",
-                op, small, large, large / small);
+    std::printf(
+        "ZQ_OOP2 %s / call by name: %.1fx with 1,000 electrons (target under 50x), %.1fx with 100,000; "
+        "100,000 / 1,000: %.2f (target within 2)\n",
+        op, small, large, large / small);
   }
   benchmark::Shutdown();
   return 0;

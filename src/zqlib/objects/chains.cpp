@@ -71,9 +71,7 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 struct KeyHash {
-  size_t operator()(const Key& k) const noexcept {
-    return std::hash<int64_t>()(k.server * 1000003 + k.classId);
-  }
+  size_t operator()(const Key& k) const noexcept { return std::hash<int64_t>()(k.server * 1000003 + k.classId); }
 };
 
 bool whole(const rt::Value& v, int64_t& out) {

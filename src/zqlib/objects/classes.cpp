@@ -10,6 +10,25 @@
 namespace zqlib::objects {
 namespace {
 
+// Table index of the active server's first record of View's table whose
+// trimmed name begins with the trimmed `sought`, letter case counting: the
+// look-up of creating, deleting and scoping. 0 when there is none or
+// `sought` is no text.
+template <class View>
+size_t firstByPrefix(const rt::Value& sought) {
+  if (!sought.isText()) return 0;
+  const std::string_view want = rt::trimView(sought.text());
+  const rt::Value& server = activeNumber();
+  const rt::List& t = table(View::kTable);
+  for (size_t i = 1; i <= t.size(); ++i) {
+    const rt::List* r = checkRecord(t.at(i), View::kFields, View::kTable);
+    if (!r) return 0;
+    const rt::Value& name = field(*r, View::kName);
+    if (sameNumber(field(*r, 1), server) && name.isText() && rt::trimView(name.text()).starts_with(want)) return i;
+  }
+  return 0;
+}
+
 rt::Value ZQ_NCLASS(rt::Args& args) {
   const rt::Value name = args[1];
   const rt::Value parent = args[2].isNil() ? rt::Value("") : args[2];
@@ -47,8 +66,7 @@ rt::Value ZQ_WITHOBJ(rt::Args& args) {
   const rt::Value name = args[1];
   const size_t found = firstByPrefix<Object>(name);
   s->setField(kWithObjectName, name);
-  s->setField(kWithObjectId,
-              found ? Object(table(pub::kObjects).at(found).listPtr()).id() : rt::Value::integer(0));
+  s->setField(kWithObjectId, found ? Object(table(pub::kObjects).at(found).listPtr()).id() : rt::Value::integer(0));
   return {};
 }
 
@@ -76,7 +94,7 @@ rt::Value ZQ_DELOBJECT(rt::Args& args) {
 }
 
 constexpr rt::ProcDef kProcs[] = {
-    {"ZQ_NCLASS", ZQ_NCLASS},         {"ZQ_NOBJECT", ZQ_NOBJECT},   {"ZQ_WITHOBJ", ZQ_WITHOBJ},
+    {"ZQ_NCLASS", ZQ_NCLASS},           {"ZQ_NOBJECT", ZQ_NOBJECT},   {"ZQ_WITHOBJ", ZQ_WITHOBJ},
     {"ZQ_EWITHOBJECT", ZQ_EWITHOBJECT}, {"ZQ_DELCLASS", ZQ_DELCLASS}, {"ZQ_DELOBJECT", ZQ_DELOBJECT},
 };
 

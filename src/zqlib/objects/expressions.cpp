@@ -1,16 +1,17 @@
 // Object expressions: reading an attribute or calling a method (ZQ_OOP2),
-// assigning an attribute (ZQ_OOP1), and whether a method runs. Nothing is
-// kept between evaluations: every step looks the object, its class chain
-// and its names up in the tables as they are now.
+// assigning an attribute (ZQ_OOP1), and whether a method runs. Every step
+// looks the object, its class chain and its names up in the tables as they
+// are now; the chains that chains.cpp keeps are watched for that.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rt/rt.h"
+#include "zqlib/data/match.h"
 #include "zqlib/names.h"
-#include "zqlib/objects/lookup.h"
 #include "zqlib/objects/chains.h"
+#include "zqlib/objects/lookup.h"
 
 namespace zqlib::objects {
 namespace {
@@ -23,13 +24,6 @@ constexpr std::string_view kValuePosition = "MYAPOS";
 constexpr std::string_view kValueList = "MYMA2";
 
 enum class Op { kRead, kAssign };
-
-// Trimmed and upper-cased, `stored` begins with `sought`.
-bool beginsNoCase(std::string_view stored, std::string_view sought) {
-  stored = rt::trimView(stored);
-  sought = rt::trimView(sought);
-  return stored.size() >= sought.size() && rt::iequals(stored.substr(0, sought.size()), sought);
-}
 
 // {"OBJECT..." text, anything}: what an assignment stores as a reference.
 bool isReference(const rt::Value& v) {
@@ -74,8 +68,7 @@ std::optional<AttributeValue> findValue(const rt::ListPtr& values, Matches match
 }
 
 // What the current object's class chain says about the part of one step:
-// the attribute list and (in a read) the method list, gathered afresh level
-// by level.
+// the attribute list and (in a read) the method list, level by level.
 struct StepMembers {
   bool attribute = false;   // the part equals an attribute name
   bool prefixOf = false;    // the part begins with an attribute name
@@ -97,7 +90,7 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
           if (!n.isText()) return;
           const std::string_view name = rt::trimView(n.text());
           m.attribute = m.attribute || rt::iequals(name, trimmed);
-          if (op == Op::kAssign) m.prefixOf = m.prefixOf || beginsNoCase(trimmed, name);
+          if (op == Op::kAssign) m.prefixOf = m.prefixOf || data::beginsNoCase(trimmed, name);
         });
       gathered.attributes(last);
     }
@@ -152,7 +145,7 @@ void walk(Walk& w, const Server& s, Op op) {
           w.current = self;
           w.super = true;
         }
-      } else if (beginsNoCase(first, "THIS")) {
+      } else if (data::beginsNoCase(first, "THIS")) {
         w.current = self;
       }
     }
@@ -243,8 +236,9 @@ rt::Value ZQ_OOP1(rt::Args& args) {
   if (!values) return {};
   const rt::Value type = isReference(value) ? rt::Value(kReferenceTag) : rt::Value(std::string(1, value.typeLetter()));
   size_t position = 0;
-  if (std::optional<AttributeValue> entry =
-          findValue(values, [last](std::string_view name) { return beginsNoCase(name, last); }, &position)) {
+  if (std::optional<AttributeValue> entry = findValue(
+          values, [last](std::string_view name) { return data::beginsNoCase(rt::trimView(name), rt::trimView(last)); },
+          &position)) {
     entry->assign(type, value);
   } else {
     values->push(AttributeValue::make(rt::Value(last), type, value));

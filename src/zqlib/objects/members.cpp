@@ -71,9 +71,15 @@ std::vector<std::string_view> pieces(std::string_view text, char separator) {
 }
 
 Tables Tables::now() {
-  return Tables{activeNumber(),          held(pub::kAtoms),    held(pub::kShells),
-                held(pub::kSubshells),   held(pub::kCircuits), held(pub::kBranches),
-                held(pub::kBranchResistances), held(pub::kClasses), held(pub::kObjects)};
+  return Tables{activeNumber(),
+                held(pub::kAtoms),
+                held(pub::kShells),
+                held(pub::kSubshells),
+                held(pub::kCircuits),
+                held(pub::kBranches),
+                held(pub::kBranchResistances),
+                held(pub::kClasses),
+                held(pub::kObjects)};
 }
 
 std::optional<data::electrons::AreaIds> attributeArea(const Tables& t, std::string_view address) {
@@ -157,8 +163,8 @@ rt::Value ZQ_HOOP3(rt::Args& args) {
   const Tables t = Tables::now();
   std::vector<rt::Value> names;
   Gatherings g;
-  g.methods(eachMethodName(t, textArg(args, 1, "ZQ_HOOP3", converted),
-                           [&names](const rt::Value& n) { names.push_back(n); }));
+  g.methods(
+      eachMethodName(t, textArg(args, 1, "ZQ_HOOP3", converted), [&names](const rt::Value& n) { names.push_back(n); }));
   g.assign(t);
   return rt::makeList(std::move(names));
 }

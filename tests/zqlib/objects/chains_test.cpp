@@ -2,13 +2,14 @@
 // the scans give at that moment, whatever the library or the application
 // did to the tables of classes, atoms, shells, subshells, circuits,
 // branches and branch resistances.
+#include "zqlib/objects/chains.h"
+
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "objects_support.h"
-#include "zqlib/objects/chains.h"
 
 namespace zqtest {
 namespace {
@@ -28,7 +29,8 @@ std::string show(const Chain& c) {
   std::string s;
   for (const Level& l : *c) {
     s += "[";
-    if (l.attributes) s += "A:" + std::to_string(l.attributeNames.size()) + (l.attributeNames.empty() ? "" : l.attributeNames[0]);
+    if (l.attributes)
+      s += "A:" + std::to_string(l.attributeNames.size()) + (l.attributeNames.empty() ? "" : l.attributeNames[0]);
     if (l.methods) s += " M@" + l.methodAddress + ":" + std::to_string(l.methodNames.size());
     s += "]";
   }
@@ -98,7 +100,8 @@ Chain kept(int64_t server, int64_t classId) {
   for (const obj::ResolvedLevel& r : *chain) {
     Level l;
     l.attributes = r.attributes;
-    if (r.area) obj::eachVariableName(t.server, *r.area, [&l](const rt::Value& n) { l.attributeNames.push_back(describe(n)); });
+    if (r.area)
+      obj::eachVariableName(t.server, *r.area, [&l](const rt::Value& n) { l.attributeNames.push_back(describe(n)); });
     l.methods = r.methods;
     if (r.methods) l.methodAddress = r.methodAddress.text();
     for (const rt::Value& n : r.methodNames) l.methodNames.push_back(describe(n));
@@ -183,7 +186,7 @@ TEST_F(ChainsTest, ATableVariableGivenAnotherListIsSeen) {
 TEST_F(ChainsTest, ADamagedRecordIsReportedAtEveryLookUp) {
   world();
   tableOf("ZQ_CLASSES").push(num(5));  // no record at all
-  kept(1, 1);  // the class C is found before it, and has no parent
+  kept(1, 1);                          // the class C is found before it, and has no parent
   EXPECT_TRUE(errors_.empty());
   for (size_t n = 1; n <= 3; ++n) {
     kept(1, 3);  // A looks for its parent B in passes over every class
@@ -205,7 +208,7 @@ TEST_F(ChainsTest, TheApplicationsChangesAreSeen) {
     const char* name;
     size_t nameField;
   };
-  const Table tables[] = {{"ZQ_CLASSES", 3}, {"ZQ_ATOMS", 3},   {"ZQ_SHELLS", 4}, {"ZQ_SUBSHELLS", 5},
+  const Table tables[] = {{"ZQ_CLASSES", 3},  {"ZQ_ATOMS", 3},    {"ZQ_SHELLS", 4}, {"ZQ_SUBSHELLS", 5},
                           {"ZQ_CIRCUITS", 3}, {"ZQ_BRANCHES", 4}, {"ZQ_RES", 5}};
   expectAsScanned("start");
   for (int step = 0; step < 400; ++step) {
@@ -219,7 +222,10 @@ TEST_F(ChainsTest, TheApplicationsChangesAreSeen) {
         rt::List& rec = t.at(1 + rng() % t.size()).list();
         const size_t f = 1 + rng() % rec.size();
         if (std::string(name) == "ZQ_CLASSES") {
-          rec.set(f, f == 3 || f == 4 ? pick(names) : f == 5 ? pick(attributeAddresses) : f == 6 ? pick(methodAddresses) : pick(small));
+          rec.set(f, f == 3 || f == 4 ? pick(names)
+                     : f == 5         ? pick(attributeAddresses)
+                     : f == 6         ? pick(methodAddresses)
+                                      : pick(small));
         } else {
           rec.set(f, f == nameField ? pick(partNames) : pick(small));
         }

@@ -108,8 +108,8 @@ TEST_F(ClassesTest, TheReferenceCarriesTheObjectsOwnIdWhateverInitDid) {
     return rt::Value();
   });
   EXPECT_EQ(fieldsOf(newObject(rt::Value(), "CAR")), (Fields{"COBJECT", "N3"}));
-  EXPECT_EQ(objects(), (std::vector<std::string>{"CPART CPART N1", "CCAR CCAR N2", "COBJ_3 CCAR N2",
-                                                 "COBJ_4 CPART N1", "COBJ_5 CPART N1"}));
+  EXPECT_EQ(objects(), (std::vector<std::string>{"CPART CPART N1", "CCAR CCAR N2", "COBJ_3 CCAR N2", "COBJ_4 CPART N1",
+                                                 "COBJ_5 CPART N1"}));
   EXPECT_EQ(rowsOf("ZQ_OBJECTS")[2][0], "N1");
   EXPECT_EQ(calls().size(), 1u);
   // THIS and the method flag are restored on the server whose method ran.
@@ -172,7 +172,7 @@ TEST_F(ClassesTest, TheScopeOfAServer) {
   call("ZQ_WITHOBJ", {" CAR"});
   EXPECT_EQ(serverField(35), "C CAR");
   EXPECT_EQ(serverField(36), "N1");  // CARGO's class object: the first name beginning with CAR
-  call("ZQ_WITHOBJ", {"NOSUCH"});  // replaces the first, and opens although no object bears the name
+  call("ZQ_WITHOBJ", {"NOSUCH"});    // replaces the first, and opens although no object bears the name
   EXPECT_EQ(serverField(35), "CNOSUCH");
   EXPECT_EQ(serverField(36), "N0");
   call("ZQ_NEWSERVER", {"Server2", "Slave", "000"});

@@ -159,8 +159,8 @@ TEST_F(ExpressionsTest, TheChainWithItsParentBeforeOrBehindItsChild) {
     oop2("MYSUPER.WHO()");      // passes over the own WHO: the parent's
     oop2("MYSUPER.PARENTS()");  // only the parent and above define it: the grandparent's
     setThis("");
-    EXPECT_EQ(procsCalled(), (std::vector<std::string>{"C_B_WHO O", "P_B_PARENTS O", "G_B_HELLO O", "P_B_WHO O",
-                                                       "G_B_PARENTS O"}))
+    EXPECT_EQ(procsCalled(),
+              (std::vector<std::string>{"C_B_WHO O", "P_B_PARENTS O", "G_B_HELLO O", "P_B_WHO O", "G_B_PARENTS O"}))
         << order;
     EXPECT_TRUE(errors_.empty()) << order;
   };

@@ -76,8 +76,8 @@ TEST_F(MembersTest, AttributeNamesAreTheVariablesOfTheArea) {
 
 TEST_F(MembersTest, MethodNamesAreTheResistancesOfTheBranch) {
   systemPart();
-  const Fields b1 = {"CCONNECT", "CSENDDATA", "CDATAARRIVAL", "CCLOSE", "CSTARTUP", "CSENDVETO", "CNEW_CONNECTION",
-                     "CLISTEN"};
+  const Fields b1 = {"CCONNECT", "CSENDDATA", "CDATAARRIVAL",    "CCLOSE",
+                     "CSTARTUP", "CSENDVETO", "CNEW_CONNECTION", "CLISTEN"};
   struct Case {
     const char* address;
     Fields names;

@@ -79,14 +79,15 @@ void ObjectsTest::methods(const char* circuit, const char* branch, std::initiali
     if (!bind) continue;
     const std::string proc = rt::upper(std::string(circuit) + "_" + branch + "_" + n);
     rt::standIn(proc, recordingMethod);
-    call("ZQ_NEWR", {rt::Value(proc + "()"), rt::Value(std::string("Circuits\\") + circuit + "\\" + branch + "\\" + n)});
+    call("ZQ_NEWR",
+         {rt::Value(proc + "()"), rt::Value(std::string("Circuits\\") + circuit + "\\" + branch + "\\" + n)});
   }
 }
 
 void ObjectsTest::systemPart() {
   defineLevel3Data();
-  methods("SYS_C1", "B1", {"CONNECT", "SENDDATA", "DATAARRIVAL", "CLOSE", "STARTUP", "SENDVETO", "NEW_CONNECTION", "LISTEN"},
-          false);
+  methods("SYS_C1", "B1",
+          {"CONNECT", "SENDDATA", "DATAARRIVAL", "CLOSE", "STARTUP", "SENDVETO", "NEW_CONNECTION", "LISTEN"}, false);
   call("ZQ_NEWBRANCH", {"B2"});
   call("ZQ_NRESIS", {"MAIN"});
   const std::pair<const char*, const char*> bindings[] = {
@@ -107,7 +108,8 @@ void ObjectsTest::onCall(const std::string& proc, std::function<rt::Value(rt::Ar
 }
 
 std::string ObjectsTest::serverField(int n) {
-  return describe(tableOf("ZQ_SERVERS").at(static_cast<size_t>(var("ZQ_AS").asInt())).list().at(static_cast<size_t>(n)));
+  return describe(
+      tableOf("ZQ_SERVERS").at(static_cast<size_t>(var("ZQ_AS").asInt())).list().at(static_cast<size_t>(n)));
 }
 
 void ObjectsTest::expectQuit(const std::function<void()>& body, const std::string& output) {

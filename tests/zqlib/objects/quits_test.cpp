@@ -45,8 +45,8 @@ TEST_F(QuitsTest, NoSuchClass) {
 
 TEST_F(QuitsTest, NoSuchParentClass) {
   run({
-      {"a class whose parent does not exist quits as its class object is made", [] {},
-       [] { newClass("K", "NOPE"); }, "\n Error Mother Class not found ! \n Mother Class Name :- NOPE"},
+      {"a class whose parent does not exist quits as its class object is made", [] {}, [] { newClass("K", "NOPE"); },
+       "\n Error Mother Class not found ! \n Mother Class Name :- NOPE"},
       {"a grandparent deleted; the name as stored",
        [] {
          newClass("GONE");
@@ -110,7 +110,8 @@ TEST_F(QuitsTest, NoSuchObject) {
 
 TEST_F(QuitsTest, NoSuchMethod) {
   run({
-      {"an attribute never given a value is read as a method", [] {
+      {"an attribute never given a value is read as a method",
+       [] {
          systemPart();
          newClass("VSL3", rt::Value(), "DATA:L:S", "SYS_C1\\B1");
        },
@@ -152,8 +153,7 @@ TEST_F(QuitsTest, NoSuchMethod) {
 TEST_F(QuitsTest, NoSuchAttribute) {
   run({
       {"not declared", objectO, [] { oop1("O.COLOUR", num(1)); }, "\nError : Attribute COLOUR Not Found"},
-      {"shorter than the declared name", objectO, [] { oop1("O.FEED", num(1)); },
-       "\nError : Attribute FEED Not Found"},
+      {"shorter than the declared name", objectO, [] { oop1("O.FEED", num(1)); }, "\nError : Attribute FEED Not Found"},
       {"a method is no attribute", objectO, [] { oop1("O.GO", num(1)); }, "\nError : Attribute GO Not Found"},
       {"an expression of one part", objectO, [] { oop1(" SPEED", num(1)); }, "\nError : Attribute  SPEED Not Found"},
   });
