@@ -207,13 +207,10 @@ rt::Value callMethod(const Walk& w, const Server& s) {
   return rt::call(name::kCallR, {std::move(callAddress)});
 }
 
-std::string expressionArg(rt::Args& args, std::string_view proc) {
-  return args[1].isText() ? args[1].text() : args.text(1, proc);
-}
-
 rt::Value ZQ_OOP2(rt::Args& args) {
   Walk w;
-  w.expression = expressionArg(args, "ZQ_OOP2");
+  std::string converted;
+  w.expression = textArg(args, 1, "ZQ_OOP2", converted);
   std::optional<Server> s = activeServer();
   if (!s) return {};
   walk(w, *s, Op::kRead);
@@ -223,7 +220,8 @@ rt::Value ZQ_OOP2(rt::Args& args) {
 
 rt::Value ZQ_OOP1(rt::Args& args) {
   Walk w;
-  w.expression = expressionArg(args, "ZQ_OOP1");
+  std::string converted;
+  w.expression = textArg(args, 1, "ZQ_OOP1", converted);
   const rt::Value value = args[2];
   std::optional<Server> s = activeServer();
   if (!s) return {};

@@ -1,7 +1,10 @@
 // Name tests and look-ups that the object emulation's files share.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "rt/procs.h"
 
 #include "rt/text.h"
 #include "zqlib/objects/records.h"
@@ -13,6 +16,12 @@ namespace zqlib::objects {
 inline bool sameName(std::string_view a, std::string_view b) { return rt::iequals(rt::trimView(a), rt::trimView(b)); }
 inline bool nameIs(const rt::Value& stored, std::string_view sought) {
   return stored.isText() && sameName(stored.text(), sought);
+}
+
+// A text argument as it stands; any other is converted by the checked
+// reader, which reports it, into `converted`.
+inline std::string_view textArg(rt::Args& args, int pos, std::string_view proc, std::string& converted) {
+  return args[pos].isText() ? std::string_view(args[pos].text()) : (converted = args.text(pos, proc));
 }
 
 // Empty, or a text of blanks: no scope, no parent. What holds no text is

@@ -6,6 +6,7 @@
 
 #include "rt/rt.h"
 #include "zqlib/data/match.h"
+#include "zqlib/objects/lookup.h"
 
 namespace zqlib::objects {
 
@@ -127,10 +128,6 @@ void Gatherings::assign(const Tables& t) const {
 }
 
 namespace {
-
-std::string_view textArg(rt::Args& args, int pos, std::string_view proc, std::string& converted) {
-  return args[pos].isText() ? std::string_view(args[pos].text()) : (converted = args.text(pos, proc));
-}
 
 rt::Value ZQ_HOOP1(rt::Args& args) {
   std::string converted;
