@@ -57,7 +57,4 @@ inline constexpr std::string_view kLr = "ZQ_LR";
 // Classes and objects
 inline constexpr std::string_view kNObject = "ZQ_NOBJECT";
 inline constexpr std::string_view kOop2 = "ZQ_OOP2";
-inline constexpr std::string_view kHoop1 = "ZQ_HOOP1";
-inline constexpr std::string_view kHoop2 = "ZQ_HOOP2";
-inline constexpr std::string_view kHoop3 = "ZQ_HOOP3";
 }  // namespace zqlib::name
