@@ -2,6 +2,7 @@
 // method names at a method address.
 #include "zqlib/objects/members.h"
 
+#include <array>
 #include <string>
 
 #include "rt/rt.h"

@@ -4,7 +4,6 @@
 // and ZQ_HOOP3 list them; the object expressions visit them in place.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
