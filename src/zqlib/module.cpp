@@ -13,6 +13,7 @@ extern const rt::ProcTable kFireOnProcs, kControlProcs, kServerTypeProcs, kEvent
 namespace messaging {
 extern const rt::ProcTable kTransportProcs;
 extern const rt::ProcTable kPollerProcs, kLevel3Procs;
+extern const rt::ProcTable kDefinitionProcs, kClientProcs, kServerSideProcs;
 }
 namespace data {
 extern const rt::ProcTable kBuilderProcs, kVesselProcs, kReactionProcs, kAreaProcs, kDomainProcs;
@@ -33,7 +34,10 @@ void registerModule() {
                                // Area operations and virtual data files
                                data::kAreaOpProcs, data::kVdfProcs, data::kVdfRecordProcs,
                                // Classes and objects
-                               objects::kClassProcs, objects::kMemberProcs, objects::kExpressionProcs});
+                               objects::kClassProcs, objects::kMemberProcs, objects::kExpressionProcs,
+                               // Messaging between servers
+                               messaging::kDefinitionProcs, messaging::kClientProcs,
+                               messaging::kServerSideProcs});
 }
 
 }  // namespace zqlib

@@ -14,7 +14,7 @@
 namespace {
 
 // Called by name today, built by a later part of the library.
-const std::set<std::string> kNotYetBuilt = {"ZQ_L3STARTUP", "ZQ_CONSET"};
+const std::set<std::string> kNotYetBuilt = {"ZQ_NCLASS", "ZQ_OOP1", "ZQ_OOP2", "ZQ_CASMETHOD"};
 
 std::string contents(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -55,18 +55,12 @@ TEST_F(TransportTest, TheLevelIsTheNumberItsTextBeginsWith) {
 }
 
 TEST_F(TransportTest, Level3IsLevel2WithLevel3OnAndStartsIt) {
-  rt::registerProcedure("ZQ_L3STARTUP", l3startup);
+  rt::standIn("ZQ_L3STARTUP", l3startup);
   call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
   call("ZQ_SVSL", {"3"});
   EXPECT_EQ(describe(call("ZQ_GVSL")), "N2");
   ASSERT_EQ(recordedCalls().size(), 1u);
   EXPECT_EQ(recordedCalls()[0].args, (std::vector<std::string>{"L3", "N2", "LT"}));
-}
-
-TEST_F(TransportTest, Level3WithoutItsStartUpIsAnUndefinedFunction) {
-  call("ZQ_SVSL", {"3"});
-  EXPECT_EQ(errors_, std::vector<std::string>{"12 Undefined function "});
-  EXPECT_EQ(describe(tableOf("ZQ_SYSMEM").at(43)), "LT");
 }
 
 TEST_F(TransportTest, ThePathIsKeptAsGiven) {

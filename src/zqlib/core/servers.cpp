@@ -1,13 +1,14 @@
 #include "rt/rt.h"
 #include "zqlib/core/records.h"
+#include "zqlib/messaging/records.h"
 #include "zqlib/messaging/transport.h"
-#include "zqlib/names.h"
 
 namespace zqlib {
 namespace {
 
 using namespace counter;
 using messaging::appendSharedRow;
+using messaging::openShared;
 using messaging::transportIs2;
 
 void reportServer(const Server& s) {
@@ -38,10 +39,9 @@ rt::Value counterOfActive(int c) {
 rt::Value ZQ_NEWSERVER(rt::Args& args) {
   const rt::Value name = args[1], type = args[2], eigenvalue = args[3];
   publicVar(pub::kActive) = rt::Value::integer(append(pub::kServers, Server::make(name, type, eigenvalue)));
-  if (transportIs2()) {
-    rt::call(name::kOvFile, {rt::Value("ZQ1.DBF")});
+  if (transportIs2() && openShared(messaging::kRegistryFile)) {
     appendSharedRow({{"ZQ_F1", name}, {"ZQ_F2", type}, {"ZQ_F3", eigenvalue}});
-    rt::call(name::kCvFile);
+    messaging::closeShared();
   }
   if (std::optional<Server> s = activeServer()) reportServer(*s);
   return {};

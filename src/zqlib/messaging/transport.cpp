@@ -1,3 +1,5 @@
+// The transport level, the shared folder, and the access to its two tables
+// that every reader and writer of them goes through.
 #include "zqlib/messaging/transport.h"
 
 #include <string>
@@ -11,19 +13,55 @@ namespace zqlib::messaging {
 
 bool transportIs2() { return sameNumber(mem(kTransportLevel), rt::Value::integer(2)); }
 
-bool appendSharedRow(std::initializer_list<FieldValue> fields) {
+bool level3On() { return mem(kLevel3).isTrue(); }
+
+bool openShared(std::string_view file) {
+  rt::call(name::kOvFile, {rt::Value(file)});
+  const rt::Value alias = mem(kSharedAlias);
+  if (mem(kSharedOpen).isTrue() && alias.isText() && !alias.text().empty() &&
+      rt::iequals(dbf::alias(), alias.text()))
+    return true;
+  closeShared();
+  return false;
+}
+
+void closeShared() { rt::call(name::kCvFile); }
+
+int64_t appendSharedRow(std::initializer_list<FieldValue> fields) {
   if (!dbf::fileLock()) {
     rt::consoleLine("Lock Process Failed");
-    return false;
+    return 0;
   }
   // Without the new row the fields would overwrite whatever row is current.
   const bool appended = dbf::appendBlank();
+  int64_t row = 0;
   if (appended) {
     for (const FieldValue& f : fields) dbf::fieldPut(f.field, f.value);
+    row = dbf::recNo();
     dbf::commitAll();
   }
   dbf::unlock();
-  return appended;
+  return row;
+}
+
+bool lockCurrentRow() {
+  if (dbf::recordLock(dbf::recNo())) return true;
+  rt::consoleLine("Lock Process Failed");
+  return false;
+}
+
+void deleteCurrentRow() {
+  if (!lockCurrentRow()) return;
+  dbf::deleteRecord();
+  dbf::unlock();
+}
+
+std::string connectionText(const rt::Value& number) {
+  return rt::str(number.isNumber() ? number.number() : rt::Number::integer(0));
+}
+
+int64_t connectionNumber(const rt::Value& text) {
+  return text.isText() ? rt::Value(rt::val(text.text())).asInt() : 0;
 }
 
 namespace {

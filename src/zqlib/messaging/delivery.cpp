@@ -1,0 +1,152 @@
+#include "zqlib/messaging/delivery.h"
+
+#include <string>
+
+#include "rt/rt.h"
+#include "zqlib/data/electrons.h"
+#include "zqlib/data/match.h"
+#include "zqlib/data/records.h"
+#include "zqlib/messaging/transport.h"
+#include "zqlib/names.h"
+
+namespace zqlib::messaging {
+
+namespace {
+
+template <class Matches>
+rt::Value firstServer(Matches matches) {
+  const rt::List& servers = table(pub::kServers);
+  for (size_t i = 1; i <= servers.size(); ++i) {
+    const rt::List* s = checkRecord(servers.at(i), Server::kFields, Server::kTable);
+    if (!s) return {};
+    if (field(*s, 1).isText() && matches(field(*s, 1).text()))
+      return rt::Value::integer(static_cast<int64_t>(i));
+  }
+  return {};
+}
+
+bool upperEqual(std::string_view a, std::string_view b) { return rt::iequals(a, b); }
+
+}  // namespace
+
+rt::Value serverNamed(const rt::Value& name) {
+  if (!name.isText()) return {};
+  const std::string_view sought = rt::trimView(name.text());
+  return firstServer([&](std::string_view stored) { return upperEqual(rt::trimView(stored), sought); });
+}
+
+rt::Value serverNameBeginning(const rt::Value& name) {
+  if (!name.isText()) return {};
+  return firstServer([&](std::string_view stored) { return data::beginsNoCase(stored, name.text()); });
+}
+
+AsActive::AsActive(const rt::Value& server) : kept_(publicVar(pub::kActive)) {
+  publicVar(pub::kActive) = server;
+}
+
+AsActive::~AsActive() { publicVar(pub::kActive) = kept_; }
+
+std::optional<Veto> lastVetoBeginning(const rt::Value& server, const rt::Value& name) {
+  if (!name.isText()) return std::nullopt;
+  std::optional<Veto> found;
+  for (const rt::Value& rec : table(pub::kVetos)) {
+    const rt::List* v = checkRecord(rec, Veto::kFields, Veto::kTable);
+    if (!v) return std::nullopt;
+    if (sameNumber(field(*v, 1), server) && data::nameBegins(field(*v, Veto::kName), name.text()))
+      found = Veto(rec.listPtr());
+  }
+  return found;
+}
+
+bool isReceiveVeto(const rt::Value& veto, const rt::Value& server, const rt::Value& name) {
+  const rt::List* v = checkRecord(veto, Veto::kFields, Veto::kTable);
+  if (!v || !sameNumber(field(*v, 1), server) || !name.isText()) return false;
+  const rt::Value& own = field(*v, Veto::kName);
+  return own.isText() && upperEqual(rt::trimView(own.text()), rt::trimView(name.text()));
+}
+
+bool Veto::target(std::string& address) const {
+  if (!circuitName().isText() || !branchName().isText() || !resistanceName().isText()) return false;
+  address = "Circuits\\";
+  address += circuitName().text();
+  address += '\\';
+  address += branchName().text();
+  address += '\\';
+  address += resistanceName().text();
+  return true;
+}
+
+void callVeto(const Veto& veto) {
+  std::string address;
+  if (veto.target(address)) rt::call(name::kCallR, {rt::Value(std::move(address))});
+}
+
+namespace {
+
+// The id of the first record of View's table, of any server, whose parent
+// ids are `parents` and whose upper-cased name begins with the upper-cased
+// `sought`; NIL when there is none or `sought` holds no text.
+template <class View>
+rt::Value firstOfAnyServer(const rt::Value& sought, std::initializer_list<std::pair<int, const rt::Value*>> parents) {
+  if (!sought.isText()) return {};
+  for (const rt::Value& rec : table(View::kTable)) {
+    const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
+    if (!r) return {};
+    if (!data::nameBegins(field(*r, View::kName), sought.text())) continue;
+    bool sameParents = true;
+    for (const auto& [f, id] : parents) sameParents = sameParents && data::electrons::sameId(field(*r, f), *id);
+    if (sameParents) return field(*r, View::kId);
+  }
+  return {};
+}
+
+std::optional<Channel> inputChannel(const Server& s, const rt::Value& server) {
+  const rt::Value& name = s.field(kInputChannel);
+  if (!name.isText()) return std::nullopt;
+  for (const rt::Value& rec : table(pub::kChannels)) {
+    const rt::List* c = checkRecord(rec, Channel::kFields, Channel::kTable);
+    if (!c) return std::nullopt;
+    if (sameNumber(field(*c, 1), server) && data::nameBegins(field(*c, Channel::kName), name.text()))
+      return Channel(rec.listPtr());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void putIntoInputChannel(const rt::Value& server, const rt::Value& value) {
+  std::optional<Server> s = serverAt(server);
+  if (!s) return;
+  std::optional<Channel> channel = inputChannel(*s, server);
+  if (!channel) return;
+  using data::Atom, data::Shell, data::Subshell;
+  const rt::Value atom = firstOfAnyServer<Atom>(channel->areaName(Channel::kAtomName), {});
+  const rt::Value shell = firstOfAnyServer<Shell>(channel->areaName(Channel::kShellName), {{Shell::kAtomId, &atom}});
+  const rt::Value subshell = firstOfAnyServer<Subshell>(channel->areaName(Channel::kSubshellName),
+                                                        {{Subshell::kAtomId, &atom}, {Subshell::kShellId, &shell}});
+  const int64_t id = s->next(counter::kElectrons);
+  data::electrons::append(data::Electron::make(server, atom, shell, subshell, id,
+                                               rt::Value::integer(data::kDataBlock), "DATA_BLOCK", value));
+}
+
+void holdConnection(const Server& server, int64_t number) {
+  const rt::Value n = rt::Value::integer(number);
+  server.setField(kCurrentConnection, n);
+  const rt::Value& held = server.field(kAcceptedConnections);
+  if (held.isList())
+    held.listPtr()->push(n);
+  else  // damaged by the application: the list starts again
+    server.setField(kAcceptedConnections, rt::makeList({n}));
+}
+
+}  // namespace zqlib::messaging
+
+namespace zqlib::messaging {
+
+bool connectionAccepted() {
+  if (transportIs2()) return true;
+  std::optional<Server> s = activeServer();
+  return s && s->field(kAccepted).isTrue();
+}
+
+}  // namespace zqlib::messaging
