@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,5 +63,17 @@ void unlock();
 void commitAll();  // every open table's writes to disk (fsync)
 void closeArea();
 void closeAll();   // DBCLOSEALL
+
+// A character field of a new table: a name of up to 10 characters and a
+// width from 1 to 254.
+struct CharField {
+  std::string_view name;
+  uint8_t width;
+};
+// Creates an empty dBase III table of these fields with exactly the
+// permission bits `mode`, on disk when it returns. A file that exists is
+// never touched. 0, or the errno of the failure (EEXIST: the file exists;
+// EINVAL: a field that no table can hold).
+int createTable(std::string_view path, std::span<const CharField> fields, unsigned mode);
 
 }  // namespace dbf

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbf/dbf.h"
 #include "zqlib/core/records.h"
 
 namespace zqlib::messaging {
@@ -110,5 +111,15 @@ inline constexpr std::string_view kOpCode = "OP_CODE";
 inline constexpr std::string_view kR1 = "ZQ_R1", kR2 = "ZQ_R2", kR3 = "ZQ_R3", kR4 = "ZQ_R4", kR5 = "ZQ_R5";
 inline constexpr std::string_view kConnect = "1", kVetoCall = "2", kData = "3", kDisconnect = "4";
 }  // namespace queue
+
+// The two tables as the command zq-tables creates them. A server name, type
+// or veto name takes up to 40 characters, a data text or an eigenvalue up
+// to 254 (the most a character field holds); longer values are cut.
+inline constexpr int kNameWidth = 40;
+inline constexpr dbf::CharField kRegistryLayout[] = {{"ZQ_F1", kNameWidth}, {"ZQ_F2", kNameWidth}, {"ZQ_F3", kNameWidth}};
+inline constexpr dbf::CharField kQueueLayout[] = {
+    {queue::kOpCode, 1},   {queue::kR1, kNameWidth}, {queue::kR2, kNameWidth},
+    {queue::kR3, 254},     {queue::kR4, kNameWidth}, {queue::kR5, 5},
+};
 
 }  // namespace zqlib::messaging

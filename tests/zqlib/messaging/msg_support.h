@@ -1,0 +1,77 @@
+// Shared by the messaging tests: servers with vetos bound to a recording
+// procedure, connections, the shared tables made by the project's command
+// and read back by python3-dbf, and server processes of their own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace zqtest {
+
+using Lines = std::vector<std::string>;
+
+// Creates "ZQ1.DBF" and "ZQ2.DBF" in a folder with zq-tables; its output.
+std::string makeSharedTables(const std::string& folder);
+// The rows of "ZQ2.DBF" as python3-dbf reads them: the deletion mark ("*"
+// or " "), then the six fields with their trailing blanks cut, all joined
+// by "|".
+Lines queueRows(const std::string& folder);
+
+class MessagingTest : public ZqTest {
+ public:
+  static rt::Value& field(int64_t server, int field);
+
+  // Every veto call: "<server>.<veto>@<active server> k<request kind>",
+  // with " v<requested veto>" for a veto call.
+  Lines trace_;
+  // What a veto does when it runs, by its "<server>.<veto>" tag.
+  std::map<std::string, std::function<void()>> actions_;
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A server with the vetos named, each bound to VETO("<server>.<veto>")
+  // at the address Circuits\C\B\<veto>, a receive veto, and an input
+  // channel "IN" on the area DATA, K, S that the server defines too.
+  static void defineServer(const std::string& name, const std::vector<std::string>& vetos,
+                           const std::string& receiveVeto);
+  // A connection of the active server keyed DATA, K, P, <name> with its
+  // targets.
+  static void defineConnection(const std::string& name, const std::vector<std::string>& targets);
+  static rt::Value select(const std::string& connection) { return call("ZQ_SCC", {"DATA", "K", "P", rt::Value(connection)}); }
+  static rt::Value& slot(int n) { return tableOf("ZQ_SYSMEM").at(static_cast<size_t>(n)); }
+  // The data blocks in ZQ_VARS, each as "<server>:<atom>,<shell>,<subshell>:<value described>".
+  static Lines dataBlocks();
+};
+
+// A process of its own that runs `body` and ends with its result; the two
+// ends exchange lines.
+class Process {
+ public:
+  explicit Process(std::function<int(Process&)> body);
+  ~Process();
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  void send(const std::string& line);
+  // The next line; "" when the other end has gone or `ms` have passed.
+  std::string receive(int ms = 20000);
+  // Whether a line is waiting (or the other end has gone) within `ms`.
+  bool readable(int ms) const;
+  void kill();
+  int wait();  // exit code, or 128 + signal
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffered_;
+};
+
+}  // namespace zqtest
