@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "dbf/dbf.h"
 #include "zqlib/core/tables.h"
+#include "zqlib/zqlib.h"
 
 namespace zqtest {
 
@@ -184,6 +186,179 @@ int Process::wait() {
   if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// ---- A server in a process of its own ----------------------------------------
+
+namespace {
+
+Process* gSelf = nullptr;
+ServerSpec gSpec;
+bool gPolled = true;  // the first step tells that the first poll is done
+
+struct ForwardingConsole : rt::Console {
+  void write(std::string_view bytes) override {
+    std::string text(bytes);
+    std::erase(text, '\n');
+    if (!text.empty()) gSelf->send("console " + text);
+  }
+  int waitKey() override { return 13; }
+};
+ForwardingConsole gConsole;
+
+rt::Value peerVeto(rt::Args& args) {
+  const std::string tag = args[1].textOrEmpty();
+  const int64_t as = rt::findPublic("ZQ_AS")->asInt();
+  const rt::List& s = rt::findPublic("ZQ_SERVERS")->list().at(static_cast<size_t>(as)).list();
+  gSelf->send("veto " + tag + " k" + describe(s.at(25)).substr(1) + " v" + s.at(26).textOrEmpty() +
+              " peer=" + rt::allTrim(call("ZQ_GSSNAME").textOrEmpty()));
+  if (tag == "RECV" && gSpec.accept && call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
+  return {};
+}
+
+std::string joined(const rt::List& values) {
+  std::string s;
+  for (const rt::Value& v : values.items()) {
+    if (!s.empty()) s += ",";
+    s += v.isText() ? v.text() : rt::allTrim(describe(v).substr(1));
+  }
+  return s;
+}
+
+std::string execute(const std::string& line) {
+  const size_t blank = line.find(' ');
+  const std::string verb = line.substr(0, blank), arg = blank == std::string::npos ? "" : line.substr(blank + 1);
+  if (verb == "connect") {
+    call("ZQ_SCC", {"DATA", "K", "P", "C1"});
+    call("ZQ_CCONNECT");
+  } else if (verb == "data") {
+    call("ZQ_CSD", {rt::Value(arg)});
+  } else if (verb == "veto") {
+    call("ZQ_CSV", {rt::Value(arg)});
+  } else if (verb == "disconnect") {
+    call("ZQ_CDISCONNECT");
+  } else if (verb == "blocks") {
+    std::vector<rt::Value> values;
+    for (const rt::Value& e : std::as_const(rt::findPublic("ZQ_VARS")->list()))
+      if (sameNumber(e.list().at(6), num(2))) values.push_back(e.list().at(8));
+    return joined(rt::List(std::move(values)));
+  } else if (verb == "accepted") {
+    return joined(rt::findPublic("ZQ_SERVERS")->list().at(1).list().at(29).list());
+  } else {
+    return "unknown " + line;
+  }
+  return "ok";
+}
+
+// The loop's one resistance: commands until the next "poll".
+rt::Value peerStep(rt::Args&) {
+  if (gPolled) gSelf->send("polled");
+  gPolled = false;
+  for (;;) {
+    const std::string line = gSelf->receive(-1);
+    if (line.empty() || line == "quit") {
+      call("ZQ_SHUTDOWN");
+      return {};
+    }
+    if (line == "poll") {
+      gPolled = true;
+      return {};
+    }
+    gSelf->send(execute(line));
+  }
+}
+
+int serveInProcess(Process& self, const ServerSpec& spec) {
+  gSelf = &self;
+  gSpec = spec;
+  rt::resetForTests();
+  rt::registerModule("PEER", {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
+  zqlib::registerModule();
+  dbf::registerModule();
+  rt::registerBuiltins();
+  rt::setConsole(&gConsole);
+  rt::errorBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) -> rt::Value {
+    const rt::ErrorObject& e = *a[1].error();
+    gSelf->send("error " + std::to_string(e.genCode.asInt()) + " " + e.description.textOrEmpty());
+    return false;
+  }));
+  call("ZQ_ON");
+  call("ZQ_SVSL", {"2"});
+  call("ZQ_SVSP", {rt::Value(spec.folder)});
+  call("ZQ_NEWSERVER", {rt::Value(spec.name), "Slave", "000"});
+  auto flags = [](int64_t a, int64_t b, int64_t c) {
+    rt::assign("ZQ_FLAG", num(a));
+    rt::assign("ZQ_FLAG2", num(b));
+    rt::assign("ZQ_FLAG3", num(c));
+  };
+  flags(1, 1, 1);
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"S"});
+  flags(4, 3, 2);
+  call("ZQ_NEWCIRCUIT", {"Main"});
+  call("ZQ_MSWITCH", {"ON"});
+  call("ZQ_NEWBRANCH", {"B"});
+  call("ZQ_BSWITCH", {"ON"});
+  call("ZQ_NRESIS", {"STEP"});
+  call("ZQ_NEWR", {"PEERSTEP()", "Circuits\\Main\\B\\STEP"});
+  flags(4, 3, 3);
+  for (const char* v : {"RECV", "V"}) {
+    call("ZQ_NEWVETO", {v});
+    call("ZQ_NEWCIRCUIT", {"Vetos"});
+    call("ZQ_NEWBRANCH", {"B"});
+    call("ZQ_NRESIS", {v});
+    call("ZQ_NEWR", {rt::Value(std::string("PEERVETO('") + v + "')"), rt::Value(std::string("Circuits\\Vetos\\B\\") + v)});
+  }
+  call("ZQ_NEWCHANNEL", {"IN"});
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"S"});
+  call("ZQ_RECVETO", {"RECV"});
+  call("ZQ_SICH", {"IN"});
+  flags(4, 3, 4);
+  call("ZQ_NEWCONNECTION", {"C1"});
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"P"});
+  call("ZQ_CONSET", {"C1", num(8)});
+  for (const std::string& t : spec.targets) call("ZQ_CONSERVER", {rt::Value(t)});
+  call("ZQ_FIREON");
+  return 0;
+}
+
+}  // namespace
+
+ServerProcess::ServerProcess(ServerSpec spec)
+    : process_([spec](Process& self) { return serveInProcess(self, spec); }) {
+  waitFor("polled");
+}
+
+Lines ServerProcess::waitFor(const std::string& last) {
+  Lines told;
+  for (std::string line = process_.receive(); line != last; line = process_.receive()) {
+    if (line.empty()) {
+      ADD_FAILURE() << "the server process stopped answering";
+      break;
+    }
+    told.push_back(line);
+  }
+  return told;
+}
+
+std::string ServerProcess::command(const std::string& line) {
+  process_.send(line);
+  return process_.receive();
+}
+
+Lines ServerProcess::poll() {
+  process_.send("poll");
+  return waitFor("polled");
+}
+
+int ServerProcess::quit() {
+  process_.send("quit");
+  return process_.wait();
 }
 
 }  // namespace zqtest

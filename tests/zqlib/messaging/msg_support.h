@@ -74,4 +74,35 @@ class Process {
   std::string buffered_;
 };
 
+// A server of its own in a process of its own, with a veto RECV (its
+// receive veto, which accepts connect requests when asked to) and a veto V,
+// an input channel IN, a connection C1 to the targets given, and a firing
+// loop whose one resistance takes the test's commands. Each "poll" lets one
+// firing cycle run, and with it one poll of the queue.
+struct ServerSpec {
+  std::string name;
+  std::string folder;
+  Lines targets;
+  bool accept = true;
+};
+class ServerProcess {
+ public:
+  explicit ServerProcess(ServerSpec spec);
+  // One command ("connect", "data <text>", "veto <name>", "disconnect",
+  // "blocks", "accepted"), and its reply: "ok", or the data blocks'
+  // values, or the accepted-connection list, joined by ",".
+  std::string command(const std::string& line);
+  // One firing cycle; what the vetos and the console told meanwhile:
+  // "veto <tag> k<kind> v<requested veto> peer=<peer name trimmed>",
+  // "console <line>", "error <code> <description>".
+  Lines poll();
+  // Shuts the server down; its exit code.
+  int quit();
+  Process& process() { return process_; }
+
+ private:
+  Process process_;
+  Lines waitFor(const std::string& last);
+};
+
 }  // namespace zqtest
