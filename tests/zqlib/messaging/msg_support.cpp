@@ -250,8 +250,21 @@ std::string execute(const std::string& line) {
   return "ok";
 }
 
+size_t blockCount() {
+  size_t n = 0;
+  for (const rt::Value& e : std::as_const(rt::findPublic("ZQ_VARS")->list())) n += sameNumber(e.list().at(6), num(2));
+  return n;
+}
+
 // The loop's one resistance: commands until the next "poll".
 rt::Value peerStep(rt::Args&) {
+  if (gSpec.freeRunning) {
+    static int64_t told = -1;
+    const int64_t cursor = rt::findPublic("ZQ_SERVERS")->list().at(1).list().at(27).asInt();
+    if (cursor != told) gSelf->send("cursor " + std::to_string(cursor) + " blocks " + std::to_string(blockCount()));
+    told = cursor;
+    return {};
+  }
   if (gPolled) gSelf->send("polled");
   gPolled = false;
   for (;;) {
@@ -268,11 +281,12 @@ rt::Value peerStep(rt::Args&) {
   }
 }
 
-int serveInProcess(Process& self, const ServerSpec& spec) {
+}  // namespace
+
+void runtimeOfItsOwn(Process& self, const std::string& folder, std::initializer_list<rt::ProcDef> procs) {
   gSelf = &self;
-  gSpec = spec;
   rt::resetForTests();
-  rt::registerModule("PEER", {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
+  rt::registerModule("PEER", procs);
   zqlib::registerModule();
   dbf::registerModule();
   rt::registerBuiltins();
@@ -284,7 +298,14 @@ int serveInProcess(Process& self, const ServerSpec& spec) {
   }));
   call("ZQ_ON");
   call("ZQ_SVSL", {"2"});
-  call("ZQ_SVSP", {rt::Value(spec.folder)});
+  call("ZQ_SVSP", {rt::Value(folder)});
+}
+
+namespace {
+
+int serveInProcess(Process& self, const ServerSpec& spec) {
+  gSpec = spec;
+  runtimeOfItsOwn(self, spec.folder, {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
   call("ZQ_NEWSERVER", {rt::Value(spec.name), "Slave", "000"});
   auto flags = [](int64_t a, int64_t b, int64_t c) {
     rt::assign("ZQ_FLAG", num(a));
@@ -331,7 +352,7 @@ int serveInProcess(Process& self, const ServerSpec& spec) {
 
 ServerProcess::ServerProcess(ServerSpec spec)
     : process_([spec](Process& self) { return serveInProcess(self, spec); }) {
-  waitFor("polled");
+  if (!spec.freeRunning) waitFor("polled");
 }
 
 Lines ServerProcess::waitFor(const std::string& last) {

@@ -79,12 +79,20 @@ class Process {
 // an input channel IN, a connection C1 to the targets given, and a firing
 // loop whose one resistance takes the test's commands. Each "poll" lets one
 // firing cycle run, and with it one poll of the queue.
+// With `freeRunning` the loop takes no commands: each cycle that moved the
+// queue cursor tells "cursor <field 27> blocks <data blocks held>".
 struct ServerSpec {
   std::string name;
   std::string folder;
   Lines targets;
   bool accept = true;
+  bool freeRunning = false;
 };
+// In a forked process: a fresh runtime with ZQLIB, its console lines and
+// its errors told to the other end ("console ...", "error <code> ..."), at
+// level 2 on `folder`.
+void runtimeOfItsOwn(Process& self, const std::string& folder, std::initializer_list<rt::ProcDef> procs);
+
 class ServerProcess {
  public:
   explicit ServerProcess(ServerSpec spec);
