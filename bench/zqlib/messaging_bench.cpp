@@ -1,0 +1,348 @@
+// Level 2 between two processes, and the poll of a long queue.
+//
+// 1. The table layer's append with commit: rows appended one at a time to a
+//    queue-shaped table, each under the file lock, committed to disk and
+//    unlocked, as the client's sends append them; rows per second.
+// 2. Level-2 throughput: a sender process appends data rows with ZQ_CSD as
+//    fast as it can, to a receiver that runs its own firing loop with a
+//    receive veto; data blocks delivered into the receiver's input channel
+//    per second, against (1). Then the delivery latency, one row at a time:
+//    from the start of the append to the block in the input channel.
+// 3. One poll that examines one row, when "ZQ2.DBF" holds 1,000 and
+//    1,000,000 rows (Google Benchmark).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dbf/dbf.h"
+#include "rt/rt.h"
+#include "zqlib/messaging/records.h"
+#include "zqlib/zqlib.h"
+
+namespace {
+
+using rt::Value;
+namespace msg = zqlib::messaging;
+
+int64_t nowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+Value num(int64_t n) { return Value::integer(n); }
+Value call(std::string_view name, std::initializer_list<Value> args = {}) { return rt::call(name, args); }
+
+std::string tempFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zqbench-XXXXXX").string();
+  return ::mkdtemp(tmpl.data());
+}
+
+void makeTables(const std::string& folder) {
+  for (auto [file, layout] : {std::pair{msg::kRegistryFile, std::span<const dbf::CharField>(msg::kRegistryLayout)},
+                              std::pair{msg::kQueueFile, std::span<const dbf::CharField>(msg::kQueueLayout)}})
+    if (dbf::createTable(folder + "/" + std::string(file), layout, 0660) != 0) std::abort();
+}
+
+void freshRuntime(const std::string& folder, std::initializer_list<rt::ProcDef> procs) {
+  rt::resetForTests();
+  rt::registerModule("BENCH", procs);
+  zqlib::registerModule();
+  dbf::registerModule();
+  rt::registerBuiltins();
+  call("ZQ_ON");
+  call("ZQ_SVSL", {"2"});
+  call("ZQ_SVSP", {Value(folder)});
+}
+
+void flags(int64_t a, int64_t b, int64_t c) {
+  rt::assign("ZQ_FLAG", num(a));
+  rt::assign("ZQ_FLAG2", num(b));
+  rt::assign("ZQ_FLAG3", num(c));
+}
+
+// ---- 1. The table layer's append with commit -------------------------------------
+
+double appendWithCommitRate(int rows) {
+  const std::string folder = tempFolder();
+  makeTables(folder);
+  rt::resetForTests();
+  dbf::registerModule();
+  if (!dbf::useArea(folder + "/ZQ2.DBF", true)) std::abort();
+  const Value op("3"), who("Sender"), to("Receiver"), conn("         1"), no("FALSE");
+  const int64_t t0 = nowNs();
+  for (int i = 0; i < rows; ++i) {
+    if (!dbf::fileLock() || !dbf::appendBlank()) std::abort();
+    dbf::fieldPut("OP_CODE", op);
+    dbf::fieldPut("ZQ_R1", who);
+    dbf::fieldPut("ZQ_R2", to);
+    dbf::fieldPut("ZQ_R3", Value(std::to_string(nowNs())));
+    dbf::fieldPut("ZQ_R4", conn);
+    dbf::fieldPut("ZQ_R5", no);
+    dbf::commitAll();
+    dbf::unlock();
+  }
+  const double rate = rows / ((nowNs() - t0) / 1e9);
+  dbf::closeAll();
+  std::filesystem::remove_all(folder);
+  return rate;
+}
+
+// ---- 2. Level 2 between two processes --------------------------------------------------
+
+// A refused lock loses its row (the receiver's deletions hold record locks,
+// which the sender's file lock covers); the sender counts the refusals.
+struct CountingConsole : rt::Console {
+  int refusals = 0;
+  void write(std::string_view bytes) override { refusals += bytes.find("Lock Process Failed") != std::string_view::npos; }
+  int waitKey() override { return 13; }
+};
+
+int gToSender = -1, gFromSender = -1;
+size_t gSeen = 0;
+std::vector<int64_t> gDeliveredAt;  // when each data block was found in the input channel
+int64_t gExpected = -1;
+bool gDone = false;
+uint64_t gCycles = 0;
+
+void tell(int fd, const std::string& line) {
+  const std::string l = line + "\n";
+  if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) std::abort();
+}
+
+std::string hear(int fd) {
+  std::string line;
+  for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
+  return line;
+}
+
+Value benchRecv(rt::Args&) {
+  if (call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
+  return {};
+}
+
+// The receiver's one resistance, after each poll: the new data blocks, and
+// now and then a word from the sender ("expect <rows>", "ping", "quit").
+Value benchCheck(rt::Args&) {
+  if (gCycles++ == 0) tell(gToSender, "ready");
+  const rt::List& vars = rt::findPublic("ZQ_VARS")->list();
+  for (; gSeen < vars.size(); ++gSeen) {
+    const rt::List& e = vars.at(gSeen + 1).list();
+    if (!e.at(8).isText()) continue;
+    const int64_t now = nowNs();
+    gDeliveredAt.push_back(now);
+    if (gDone) tell(gToSender, "got " + std::to_string(now - std::atoll(e.at(8).text().c_str())));
+  }
+  if (gCycles % 64 == 0) {
+    pollfd p{gFromSender, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1) {
+      const std::string word = hear(gFromSender);
+      if (word.rfind("expect ", 0) == 0) gExpected = std::atoll(word.c_str() + 7);
+      if (word == "quit") call("ZQ_SHUTDOWN");
+    }
+  }
+  if (!gDone && gExpected >= 0 && static_cast<int64_t>(gDeliveredAt.size()) >= gExpected) {
+    gDone = true;
+    tell(gToSender, "done " + std::to_string(gExpected ? gDeliveredAt[static_cast<size_t>(gExpected) - 1] : nowNs()));
+  }
+  return {};
+}
+
+[[noreturn]] void receiver(const std::string& folder) {
+  freshRuntime(folder, {{"BENCHRECV", benchRecv}, {"BENCHCHECK", benchCheck}});
+  static CountingConsole quiet;
+  rt::setConsole(&quiet);
+  call("ZQ_NEWSERVER", {"Receiver", "Slave", "000"});
+  flags(1, 1, 1);
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"S"});
+  flags(4, 3, 2);
+  call("ZQ_NEWCIRCUIT", {"Main"});
+  call("ZQ_MSWITCH", {"ON"});
+  call("ZQ_NEWBRANCH", {"B"});
+  call("ZQ_BSWITCH", {"ON"});
+  call("ZQ_NRESIS", {"CHECK"});
+  call("ZQ_NEWR", {"BENCHCHECK()", "Circuits\\Main\\B\\CHECK"});
+  flags(4, 3, 3);
+  call("ZQ_NEWVETO", {"RECV"});
+  call("ZQ_NEWCIRCUIT", {"Vetos"});
+  call("ZQ_NEWBRANCH", {"B"});
+  call("ZQ_NRESIS", {"RECV"});
+  call("ZQ_NEWR", {"BENCHRECV()", "Circuits\\Vetos\\B\\RECV"});
+  call("ZQ_NEWCHANNEL", {"IN"});
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"S"});
+  call("ZQ_RECVETO", {"RECV"});
+  call("ZQ_SICH", {"IN"});
+  call("ZQ_FIREON");
+  ::_exit(0);
+}
+
+struct Level2 {
+  double perSecond;
+  int written, refused;
+  std::vector<double> latenciesUs;
+};
+
+Level2 level2(int rows, int pings) {
+  const std::string folder = tempFolder();
+  makeTables(folder);
+  int up[2], down[2];
+  if (::pipe(up) != 0 || ::pipe(down) != 0) std::abort();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    gToSender = up[1];
+    gFromSender = down[0];
+    receiver(folder);
+  }
+  if (hear(up[0]) != "ready") std::abort();
+  freshRuntime(folder, {});
+  CountingConsole console;
+  rt::setConsole(&console);
+  call("ZQ_NEWSERVER", {"Sender", "Slave", "000"});
+  flags(4, 3, 4);
+  call("ZQ_NEWCONNECTION", {"C1"});
+  call("ZQ_NEWATOM", {"DATA"});
+  call("ZQ_NEWSHELL", {"K"});
+  call("ZQ_NEWSUBSHELL", {"P"});
+  call("ZQ_CONSET", {"C1", num(8)});
+  call("ZQ_CONSERVER", {"Receiver"});
+  call("ZQ_SCC", {"DATA", "K", "P", "C1"});
+  call("ZQ_CCONNECT");
+  const int64_t t0 = nowNs();
+  for (int i = 0; i < rows; ++i) call("ZQ_CSD", {Value(std::to_string(nowNs()))});
+  Level2 r{0, rows - console.refusals, console.refusals, {}};
+  tell(down[1], "expect " + std::to_string(r.written));
+  const std::string done = hear(up[0]);
+  r.perSecond = r.written / ((std::atoll(done.c_str() + 5) - t0) / 1e9);
+  // One row at a time; a row whose lock was refused is sent again.
+  while (static_cast<int>(r.latenciesUs.size()) < pings) {
+    const int before = console.refusals;
+    call("ZQ_CSD", {Value(std::to_string(nowNs()))});
+    if (console.refusals == before) r.latenciesUs.push_back(std::atoll(hear(up[0]).c_str() + 4) / 1e3);
+  }
+  tell(down[1], "quit");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  rt::setConsole(nullptr);
+  rt::resetForTests();
+  std::filesystem::remove_all(folder);
+  return r;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// ---- 3. One poll of a long queue --------------------------------------------------------
+
+// A queue of `rows` real rows, data rows for another server, written in
+// bulk behind the header that the table layer created.
+void fillQueue(const std::string& path, int64_t rows) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  std::string header(32, '\0');
+  if (fd < 0 || ::pread(fd, header.data(), 32, 0) != 32) std::abort();
+  const uint32_t headerSize = static_cast<unsigned char>(header[8]) | static_cast<unsigned char>(header[9]) << 8;
+  std::string row(" 3");
+  for (const dbf::CharField& f : msg::kQueueLayout) {
+    if (f.name == "OP_CODE") continue;
+    std::string v = f.name == "ZQ_R1" ? "Sender" : f.name == "ZQ_R2" ? "Other" : f.name == "ZQ_R4" ? "         1" : "x";
+    v.resize(f.width, ' ');
+    row += v;
+  }
+  std::string chunk;
+  for (int i = 0; i < 4096; ++i) chunk += row;
+  int64_t written = 0;
+  while (written < rows) {
+    const int64_t n = std::min<int64_t>(4096, rows - written);
+    const size_t bytes = static_cast<size_t>(n) * row.size();
+    if (::pwrite(fd, chunk.data(), bytes, headerSize + written * static_cast<int64_t>(row.size())) !=
+        static_cast<ssize_t>(bytes))
+      std::abort();
+    written += n;
+  }
+  const char end = 0x1A;
+  const unsigned char count[4] = {static_cast<unsigned char>(rows), static_cast<unsigned char>(rows >> 8),
+                                  static_cast<unsigned char>(rows >> 16), static_cast<unsigned char>(rows >> 24)};
+  if (::pwrite(fd, &end, 1, headerSize + rows * static_cast<int64_t>(row.size())) != 1 ||
+      ::pwrite(fd, count, 4, 4) != 4)
+    std::abort();
+  ::close(fd);
+}
+
+void BM_PollOneRow(benchmark::State& state) {
+  const int64_t rows = state.range(0);
+  const std::string folder = tempFolder();
+  makeTables(folder);
+  fillQueue(folder + "/ZQ2.DBF", rows);
+  freshRuntime(folder, {});
+  call("ZQ_NEWSERVER", {"Poller", "Slave", "000"});
+  call("ZQ_CVSER");  // the first poll: the cursor goes to the end
+  rt::List& server = rt::findPublic("ZQ_SERVERS")->list().at(1).list();
+  for (auto _ : state) {
+    server.set(27, num(rows - 1));  // the last row is new again
+    call("ZQ_CVSER");
+  }
+  if (server.at(27).asInt() != rows) state.SkipWithError("the poll did not examine the last row");
+  rt::resetForTests();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PollOneRow)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) timeUs[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> timeUs;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double small = reporter.timeUs["BM_PollOneRow/1000"], large = reporter.timeUs["BM_PollOneRow/1000000"];
+  if (small > 0 && large > 0)
+    std::printf("one poll: %.1f us with 1,000 rows, %.1f us with 1,000,000 rows; ratio %.2f (target: flat)\n", small,
+                large, large / small);
+
+  // The disk is shared: the peer and the exchange take turns, three times.
+  std::vector<double> appends, delivered, latencies;
+  int written = 0, refused = 0;
+  for (int round = 0; round < 3; ++round) {
+    appends.push_back(appendWithCommitRate(2000));
+    const Level2 l2 = level2(2000, 100);
+    delivered.push_back(l2.perSecond);
+    latencies.insert(latencies.end(), l2.latenciesUs.begin(), l2.latenciesUs.end());
+    written += l2.written;
+    refused += l2.refused;
+    std::printf("round %d: append with commit %.0f rows/s; level 2 %.0f rows/s\n", round + 1, appends.back(),
+                delivered.back());
+  }
+  std::printf("table layer, append with commit: %.0f rows/s (median of 3)\n", median(appends));
+  std::printf("level 2, two processes: %.0f data rows delivered into the input channel per second (median of 3); "
+              "%.2fx the append rate (target: at least 0.4x)\n",
+              median(delivered), median(delivered) / median(appends));
+  std::printf("sends refused by a receiver's record lock and lost: %d of %d\n", refused, written + refused);
+  std::printf("median delivery latency, append to input channel, one row at a time: %.0f us\n", median(latencies));
+  benchmark::Shutdown();
+  return 0;
+}
