@@ -42,7 +42,7 @@ int64_t nowNs() {
 }
 
 Value num(int64_t n) { return Value::integer(n); }
-Value call(std::string_view name, std::initializer_list<Value> args = {}) { return rt::call(name, args); }
+Value call(std::string_view name, rt::CallArgs args = {}) { return rt::call(name, args); }
 
 std::string tempFolder() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "zqbench-XXXXXX").string();

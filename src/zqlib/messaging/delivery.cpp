@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rt/rt.h"
+#include "zqlib/data/areas.h"
 #include "zqlib/data/electrons.h"
 #include "zqlib/data/match.h"
 #include "zqlib/data/records.h"
@@ -83,23 +84,6 @@ void callVeto(const Veto& veto) {
 
 namespace {
 
-// The id of the first record of View's table, of any server, whose parent
-// ids are `parents` and whose upper-cased name begins with the upper-cased
-// `sought`; NIL when there is none or `sought` holds no text.
-template <class View>
-rt::Value firstOfAnyServer(const rt::Value& sought, std::initializer_list<std::pair<int, const rt::Value*>> parents) {
-  if (!sought.isText()) return {};
-  for (const rt::Value& rec : table(View::kTable)) {
-    const rt::List* r = checkRecord(rec, View::kFields, View::kTable);
-    if (!r) return {};
-    if (!data::nameBegins(field(*r, View::kName), sought.text())) continue;
-    bool sameParents = true;
-    for (const auto& [f, id] : parents) sameParents = sameParents && data::electrons::sameId(field(*r, f), *id);
-    if (sameParents) return field(*r, View::kId);
-  }
-  return {};
-}
-
 std::optional<Channel> inputChannel(const Server& s, const rt::Value& server) {
   const rt::Value& name = s.field(kInputChannel);
   if (!name.isText()) return std::nullopt;
@@ -119,13 +103,11 @@ void putIntoInputChannel(const rt::Value& server, const rt::Value& value) {
   if (!s) return;
   std::optional<Channel> channel = inputChannel(*s, server);
   if (!channel) return;
-  using data::Atom, data::Shell, data::Subshell;
-  const rt::Value atom = firstOfAnyServer<Atom>(channel->areaName(Channel::kAtomName), {});
-  const rt::Value shell = firstOfAnyServer<Shell>(channel->areaName(Channel::kShellName), {{Shell::kAtomId, &atom}});
-  const rt::Value subshell = firstOfAnyServer<Subshell>(channel->areaName(Channel::kSubshellName),
-                                                        {{Subshell::kAtomId, &atom}, {Subshell::kShellId, &shell}});
+  const data::electrons::AreaIds ids =
+      data::lookUpArea(nullptr, channel->areaName(Channel::kAtomName), channel->areaName(Channel::kShellName),
+                       channel->areaName(Channel::kSubshellName));
   const int64_t id = s->next(counter::kElectrons);
-  data::electrons::append(data::Electron::make(server, atom, shell, subshell, id,
+  data::electrons::append(data::Electron::make(server, ids.atom, ids.shell, ids.subshell, id,
                                                rt::Value::integer(data::kDataBlock), "DATA_BLOCK", value));
 }
 

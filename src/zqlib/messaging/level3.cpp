@@ -14,7 +14,7 @@ namespace {
 
 using rt::Value;
 
-Value call(std::string_view procedure, std::initializer_list<Value> args = {}) {
+Value call(std::string_view procedure, rt::CallArgs args = {}) {
   return rt::call(procedure, args);
 }
 
