@@ -156,6 +156,27 @@ void deliver(Deliver to) {
   });
 }
 
+// The queue route of a send or a disconnect notice: a row for each target
+// under the client's current connection number. A notice has no payload,
+// and its ZQ_R3 and ZQ_R5 stay blank.
+void appendToTargets(const rt::ListPtr& targets, std::string_view opCode, const rt::Value* payload) {
+  std::optional<Server> client = activeServer();
+  if (!client) return;
+  const rt::Value number(connectionText(client->field(kCurrentConnection)));
+  appendRows(targets, [&](const rt::Value& target) {
+    if (payload)
+      appendSharedRow({{queue::kOpCode, opCode},
+                       {queue::kR1, client->name()},
+                       {queue::kR2, target},
+                       {queue::kR3, *payload},
+                       {queue::kR4, number},
+                       {queue::kR5, "FALSE"}});
+    else
+      appendSharedRow(
+          {{queue::kOpCode, opCode}, {queue::kR1, client->name()}, {queue::kR2, target}, {queue::kR4, number}});
+  });
+}
+
 // Level 2: the relay route when level 3 is on, else a row for each target.
 void sendOnQueue(const Send& send, std::string_view l3Procedure) {
   const rt::ListPtr targets = targetList();
@@ -164,17 +185,7 @@ void sendOnQueue(const Send& send, std::string_view l3Procedure) {
     rt::call(l3Procedure, {send.payload});
     return;
   }
-  std::optional<Server> client = activeServer();
-  if (!client) return;
-  const rt::Value number(connectionText(client->field(kCurrentConnection)));
-  appendRows(targets, [&](const rt::Value& target) {
-    appendSharedRow({{queue::kOpCode, send.opCode},
-                     {queue::kR1, client->name()},
-                     {queue::kR2, target},
-                     {queue::kR3, send.payload},
-                     {queue::kR4, number},
-                     {queue::kR5, "FALSE"}});
-  });
+  appendToTargets(targets, send.opCode, &send.payload);
 }
 
 rt::Value ZQ_CSV(rt::Args& args) {
@@ -222,15 +233,7 @@ rt::Value ZQ_CDISCONNECT(rt::Args&) {
     rt::call(name::kL3Dis);
     return {};
   }
-  std::optional<Server> client = activeServer();
-  if (!client) return {};
-  const rt::Value number(connectionText(client->field(kCurrentConnection)));
-  appendRows(targets, [&](const rt::Value& target) {
-    appendSharedRow({{queue::kOpCode, queue::kDisconnect},
-                     {queue::kR1, client->name()},
-                     {queue::kR2, target},
-                     {queue::kR4, number}});
-  });
+  appendToTargets(targets, queue::kDisconnect, nullptr);
   return {};
 }
 

@@ -26,14 +26,12 @@ rt::Value firstServer(Matches matches) {
   return {};
 }
 
-bool upperEqual(std::string_view a, std::string_view b) { return rt::iequals(a, b); }
-
 }  // namespace
 
 rt::Value serverNamed(const rt::Value& name) {
   if (!name.isText()) return {};
   const std::string_view sought = rt::trimView(name.text());
-  return firstServer([&](std::string_view stored) { return upperEqual(rt::trimView(stored), sought); });
+  return firstServer([&](std::string_view stored) { return rt::iequals(rt::trimView(stored), sought); });
 }
 
 rt::Value serverNameBeginning(const rt::Value& name) {
@@ -63,7 +61,7 @@ bool isReceiveVeto(const rt::Value& veto, const rt::Value& server, const rt::Val
   const rt::List* v = checkRecord(veto, Veto::kFields, Veto::kTable);
   if (!v || !sameNumber(field(*v, 1), server) || !name.isText()) return false;
   const rt::Value& own = field(*v, Veto::kName);
-  return own.isText() && upperEqual(rt::trimView(own.text()), rt::trimView(name.text()));
+  return own.isText() && rt::iequals(rt::trimView(own.text()), rt::trimView(name.text()));
 }
 
 bool Veto::target(std::string& address) const {
@@ -120,10 +118,6 @@ void holdConnection(const Server& server, int64_t number) {
   else  // damaged by the application: the list starts again
     server.setField(kAcceptedConnections, rt::makeList({n}));
 }
-
-}  // namespace zqlib::messaging
-
-namespace zqlib::messaging {
 
 bool connectionAccepted() {
   if (transportIs2()) return true;

@@ -51,10 +51,6 @@ void putIntoInputChannel(const rt::Value& server, const rt::Value& value);
 // The server's field 30 := the number, which joins its field 29.
 void holdConnection(const Server& server, int64_t number);
 
-}  // namespace zqlib::messaging
-
-namespace zqlib::messaging {
-
 // ZQ_CONACC: at level 2 always true; otherwise the active server's field 22.
 bool connectionAccepted();
 

@@ -178,10 +178,13 @@ TEST_F(QueueTest, ARefusedRequestKeepsEarlierAccepts) {
   EXPECT_EQ(dataBlocks(), Lines{"1:N1,N1,N1:Cy"});
 }
 
-TEST_F(QueueTest, NoPendingRequestNoAnswer) {
+TEST_F(QueueTest, NothingPendingNothingDone) {
   defineServer("Server1", {}, "");
-  call("ZQ_ACCCON");
+  defineConnection("C1", {"A"});
+  call("ZQ_CCONNECT");  // no connection selected
+  call("ZQ_ACCCON");    // no connect request delivered
   call("ZQ_REFCON");
+  EXPECT_TRUE(rows().empty());
   EXPECT_EQ(describe(field(1, 29)) + describe(field(1, 30)) + describe(slot(24)), "A0N0A0");
   EXPECT_EQ(console_.out, "");
   EXPECT_TRUE(errors_.empty());
