@@ -114,7 +114,7 @@ TEST_F(QueueTest, OneRowPerCall) {
     poll(1);
     EXPECT_EQ(trace_.size(), static_cast<size_t>(i));
     EXPECT_EQ(describe(field(1, 27)), describe(num(i)));
-    EXPECT_EQ(rt::trimView(slot(25).text()), "C" + std::to_string(i));
+    EXPECT_EQ(rt::trimView(slot(25).text()), std::string("C") + std::to_string(i));
     expectClosed();
   }
   poll(1);  // nothing new: nothing changes
