@@ -1,20 +1,16 @@
 // Every procedure that the sources call by a literal name is registered once
-// the program's modules have started as main() starts them, but for the
-// names that later parts of the library will build.
+// the program's modules have started as main() starts them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
+#include <map>
 #include <sstream>
 
 #include "session.h"
 
 namespace {
-
-// Called by name today, built by a later part of the library.
-const std::set<std::string> kNotYetBuilt = {"ZQ_NCLASS", "ZQ_OOP1", "ZQ_OOP2", "ZQ_CASMETHOD"};
 
 std::string contents(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -56,17 +52,7 @@ TEST(Names, EveryNameCalledByNameIsRegistered) {
   const std::map<std::string, std::string> names = namesCalledByName();
   EXPECT_GT(names.size(), 50u) << "the patterns no longer find the calls";
   for (const auto& [name, file] : names) {
-    if (kNotYetBuilt.count(name)) continue;
     EXPECT_NE(rt::findProcedure(name), nullptr) << name << " (called from " << file << ") is not registered";
-  }
-}
-
-TEST(Names, TheNotYetBuiltAreCalledAndNotRegistered) {
-  calctest::prepare();
-  const std::map<std::string, std::string> names = namesCalledByName();
-  for (const std::string& name : kNotYetBuilt) {
-    EXPECT_TRUE(names.count(name)) << name << " is no longer called by name: drop it from the list";
-    EXPECT_EQ(rt::findProcedure(name), nullptr) << name << " is registered now: drop it from the list";
   }
 }
 

@@ -148,7 +148,9 @@ TEST_F(KillTest, WriterAndPollerKilledInTheMiddleOfExchanges) {
       const bool connect = told[i][0] == '1';
       const std::string w = connect ? written[i].substr(0, written[i].rfind('|')) : written[i];
       EXPECT_EQ(w, told[i]) << "row " << i;
-      if (connect) EXPECT_TRUE(written[i].ends_with("|FALSE") || written[i].ends_with("|TRUE")) << written[i];
+      if (connect) {
+        EXPECT_TRUE(written[i].ends_with("|FALSE") || written[i].ends_with("|TRUE")) << written[i];
+      }
     }
     // The poller's last report: what it delivered is every data row of an
     // accepted connection that its cursor passed.

@@ -255,5 +255,54 @@ TEST_F(Level3Test, NewConnectionAcceptsAConnectRequest) {
   EXPECT_EQ(console_.out, "\nTHERE ARE CONNECTION");
 }
 
+TEST_F(Level3Test, TheStartResistanceReadsVetoPathAgain) {
+  level3Server("Server1");
+  TempDir other;
+  makeSharedTables(other.str());
+  vetoPath(other.str() + "\n");
+  call("ZQ_SVSL", {"1"});
+  field(1, 16) = true;  // shut down: the loop calls its start resistance, polls once and returns
+  call("ZQ_FIREON");
+  EXPECT_EQ(describe(slot(28)) + describe(slot(29)), "N2C" + other.str());
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A second switch builds a second copy of the whole system part; the
+// look-ups take the first match, so the first object serves.
+TEST_F(Level3Test, ASecondSwitchBuildsASecondCopy) {
+  level3Server("Server1");
+  call("ZQ_SVSL", {"3"});
+  for (const char* t : {"ZQ_CLASSES", "ZQ_OBJECTS", "ZQ_CIRCUITS", "ZQ_VETOS", "ZQ_CONNECTIONS"})
+    EXPECT_EQ(tableOf(t).size(), 2u) << t;
+  EXPECT_EQ(tableOf("ZQ_RESISTANCES").size(), 18u);
+  call("ZQ_DSAP", {"Target", "10.0.0.7", "5000"});
+  call("ZQ_SSAP", {"Target"});
+  EXPECT_EQ(describe(tableOf("ZQ_OBJECTS").at(1).list().at(6)), "A4");  // FEEDBACK, MULTISEND and the point
+  EXPECT_EQ(describe(tableOf("ZQ_OBJECTS").at(2).list().at(6)), "A0");
+}
+
+// The system object lives in the server that switched level 3 on; a relay
+// route taken for another server finds no VSL3, and the program quits.
+TEST_F(Level3Test, ARelayRouteOfAnotherServerFindsNoObject) {
+  level3Server("Server1");
+  call("ZQ_NEWSERVER", {"Server2", "Slave", "000"});
+  call("ZQ_DSAP", {"Target", "10.0.0.7", "5000"});
+  defineConnection("C2", {"Target"});
+  select("C2");
+  TempDir out;
+  EXPECT_EXIT(
+      {
+        try {
+          call("ZQ_CCONNECT");
+        } catch (const rt::QuitSignal&) {
+          std::ofstream(out / "console") << console_.out;
+          rt::exitProcess(0);
+        }
+        rt::exitProcess(5);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(rt::readFile(out / "console"), "\n ERROR : OBJECT NOT FOUND ");
+}
+
 }  // namespace
 }  // namespace zqtest
