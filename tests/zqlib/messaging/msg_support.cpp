@@ -193,7 +193,7 @@ int Process::wait() {
 namespace {
 
 Process* gSelf = nullptr;
-ServerSpec gSpec;
+ServerSetup gSetup;
 bool gPolled = true;  // the first step tells that the first poll is done
 
 struct ForwardingConsole : rt::Console {
@@ -212,7 +212,7 @@ rt::Value peerVeto(rt::Args& args) {
   const rt::List& s = rt::findPublic("ZQ_SERVERS")->list().at(static_cast<size_t>(as)).list();
   gSelf->send("veto " + tag + " k" + describe(s.at(25)).substr(1) + " v" + s.at(26).textOrEmpty() +
               " peer=" + rt::allTrim(call("ZQ_GSSNAME").textOrEmpty()));
-  if (tag == "RECV" && gSpec.accept && call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
+  if (tag == "RECV" && gSetup.accept && call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
   return {};
 }
 
@@ -258,7 +258,7 @@ size_t blockCount() {
 
 // The loop's one resistance: commands until the next "poll".
 rt::Value peerStep(rt::Args&) {
-  if (gSpec.freeRunning) {
+  if (gSetup.freeRunning) {
     static int64_t told = -1;
     const int64_t cursor = rt::findPublic("ZQ_SERVERS")->list().at(1).list().at(27).asInt();
     if (cursor != told) gSelf->send("cursor " + std::to_string(cursor) + " blocks " + std::to_string(blockCount()));
@@ -303,10 +303,10 @@ void runtimeOfItsOwn(Process& self, const std::string& folder, std::initializer_
 
 namespace {
 
-int serveInProcess(Process& self, const ServerSpec& spec) {
-  gSpec = spec;
-  runtimeOfItsOwn(self, spec.folder, {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
-  call("ZQ_NEWSERVER", {rt::Value(spec.name), "Slave", "000"});
+int serveInProcess(Process& self, const ServerSetup& setup) {
+  gSetup = setup;
+  runtimeOfItsOwn(self, setup.folder, {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
+  call("ZQ_NEWSERVER", {rt::Value(setup.name), "Slave", "000"});
   auto flags = [](int64_t a, int64_t b, int64_t c) {
     rt::assign("ZQ_FLAG", num(a));
     rt::assign("ZQ_FLAG2", num(b));
@@ -343,16 +343,16 @@ int serveInProcess(Process& self, const ServerSpec& spec) {
   call("ZQ_NEWSHELL", {"K"});
   call("ZQ_NEWSUBSHELL", {"P"});
   call("ZQ_CONSET", {"C1", num(8)});
-  for (const std::string& t : spec.targets) call("ZQ_CONSERVER", {rt::Value(t)});
+  for (const std::string& t : setup.targets) call("ZQ_CONSERVER", {rt::Value(t)});
   call("ZQ_FIREON");
   return 0;
 }
 
 }  // namespace
 
-ServerProcess::ServerProcess(ServerSpec spec)
-    : process_([spec](Process& self) { return serveInProcess(self, spec); }) {
-  if (!spec.freeRunning) waitFor("polled");
+ServerProcess::ServerProcess(ServerSetup setup)
+    : process_([setup](Process& self) { return serveInProcess(self, setup); }) {
+  if (!setup.freeRunning) waitFor("polled");
 }
 
 Lines ServerProcess::waitFor(const std::string& last) {

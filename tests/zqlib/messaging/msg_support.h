@@ -81,7 +81,7 @@ class Process {
 // firing cycle run, and with it one poll of the queue.
 // With `freeRunning` the loop takes no commands: each cycle that moved the
 // queue cursor tells "cursor <field 27> blocks <data blocks held>".
-struct ServerSpec {
+struct ServerSetup {
   std::string name;
   std::string folder;
   Lines targets;
@@ -95,7 +95,7 @@ void runtimeOfItsOwn(Process& self, const std::string& folder, std::initializer_
 
 class ServerProcess {
  public:
-  explicit ServerProcess(ServerSpec spec);
+  explicit ServerProcess(ServerSetup setup);
   // One command ("connect", "data <text>", "veto <name>", "disconnect",
   // "blocks", "accepted"), and its reply: "ok", or the data blocks'
   // values, or the accepted-connection list, joined by ",".
