@@ -66,6 +66,15 @@ std::optional<Server> serverAt(const rt::Value& number) {
 
 std::optional<Server> activeServer() { return serverAt(activeNumber()); }
 
+rt::Value activeField(int n) {
+  std::optional<Server> s = activeServer();
+  return s ? s->field(n) : rt::Value();
+}
+
+void setActiveField(int n, rt::Value v) {
+  if (std::optional<Server> s = activeServer()) s->setField(n, std::move(v));
+}
+
 rt::Value Binding::make(const rt::Value& server, const rt::Value& callText, const rt::Value& address) {
   return rt::makeList({server, callText, address});
 }

@@ -96,6 +96,10 @@ class Server : public RecordView {
 std::optional<Server> serverAt(const rt::Value& number);
 std::optional<Server> activeServer();
 inline const rt::Value& activeNumber() { return publicVar(pub::kActive); }
+// Field n of the active server's record; NIL when no server is active.
+rt::Value activeField(int n);
+// Field n of the active server's record := v; nothing when none is active.
+void setActiveField(int n, rt::Value v);
 
 // ---- Bindings, circuits, branches, branch resistances ----------------------------
 

@@ -31,11 +31,6 @@ void reportServer(const Server& s) {
           {" CONNECTIONS NUMBER         : ", n(kConnections)}});
 }
 
-rt::Value counterOfActive(int c) {
-  std::optional<Server> s = activeServer();
-  return s ? s->counterValue(c) : rt::Value();
-}
-
 rt::Value ZQ_NEWSERVER(rt::Args& args) {
   const rt::Value name = args[1], type = args[2], eigenvalue = args[3];
   publicVar(pub::kActive) = rt::Value::integer(append(pub::kServers, Server::make(name, type, eigenvalue)));
@@ -47,18 +42,18 @@ rt::Value ZQ_NEWSERVER(rt::Args& args) {
   return {};
 }
 
-rt::Value ZQ_AC(rt::Args&) { return counterOfActive(kAtoms); }
-rt::Value ZQ_SC(rt::Args&) { return counterOfActive(kShells); }
-rt::Value ZQ_SSC(rt::Args&) { return counterOfActive(kSubshells); }
-rt::Value ZQ_EC(rt::Args&) { return counterOfActive(kElectrons); }
-rt::Value ZQ_VC(rt::Args&) { return counterOfActive(kVessels); }
-rt::Value ZQ_RC(rt::Args&) { return counterOfActive(kReactions); }
-rt::Value ZQ_CC(rt::Args&) { return counterOfActive(kCircuits); }
-rt::Value ZQ_BC(rt::Args&) { return counterOfActive(kBranches); }
-rt::Value ZQ_RESC(rt::Args&) { return counterOfActive(kBranchResistances); }
-rt::Value ZQ_VETOSC(rt::Args&) { return counterOfActive(kVetos); }
-rt::Value ZQ_CHC(rt::Args&) { return counterOfActive(kChannels); }
-rt::Value ZQ_CONC(rt::Args&) { return counterOfActive(kConnections); }
+rt::Value ZQ_AC(rt::Args&) { return activeField(kAtoms); }
+rt::Value ZQ_SC(rt::Args&) { return activeField(kShells); }
+rt::Value ZQ_SSC(rt::Args&) { return activeField(kSubshells); }
+rt::Value ZQ_EC(rt::Args&) { return activeField(kElectrons); }
+rt::Value ZQ_VC(rt::Args&) { return activeField(kVessels); }
+rt::Value ZQ_RC(rt::Args&) { return activeField(kReactions); }
+rt::Value ZQ_CC(rt::Args&) { return activeField(kCircuits); }
+rt::Value ZQ_BC(rt::Args&) { return activeField(kBranches); }
+rt::Value ZQ_RESC(rt::Args&) { return activeField(kBranchResistances); }
+rt::Value ZQ_VETOSC(rt::Args&) { return activeField(kVetos); }
+rt::Value ZQ_CHC(rt::Args&) { return activeField(kChannels); }
+rt::Value ZQ_CONC(rt::Args&) { return activeField(kConnections); }
 
 constexpr rt::ProcDef kProcs[] = {
     {"ZQ_NEWSERVER", ZQ_NEWSERVER},

@@ -9,7 +9,7 @@ namespace zqlib::firing {
 namespace {
 
 rt::Value setField(int field, rt::Value v) {
-  if (std::optional<Server> s = activeServer()) s->setField(field, std::move(v));
+  setActiveField(field, std::move(v));
   return {};
 }
 
@@ -39,12 +39,7 @@ std::optional<View> recordAt(const rt::Value& index) {
   return viewOf<View>(t.at(i));
 }
 
-rt::Value workingField(int field) {
-  std::optional<Server> s = activeServer();
-  return s ? s->field(field) : rt::Value();
-}
-
-std::optional<Branch> workingBranch() { return recordAt<Branch>(workingField(kWorkingBranch)); }
+std::optional<Branch> workingBranch() { return recordAt<Branch>(activeField(kWorkingBranch)); }
 
 // The first record of the active server, in table order, that `match`
 // accepts; 0 when none does.
@@ -73,7 +68,7 @@ rt::Value ZQ_EWCIRCUIT(rt::Args&) { return setField(kWorkingCircuit, rt::Value::
 // ZQ_SMSON and ZQ_SMSOFF keep the working circuit's index in the work
 // variable X, which the caller may see.
 rt::Value switchCircuit(const char* text) {
-  const rt::Value w = workingField(kWorkingCircuit);
+  const rt::Value w = activeField(kWorkingCircuit);
   if (rt::isEmpty(w)) return {};
   rt::assign("X", w);
   if (std::optional<Circuit> c = recordAt<Circuit>(w)) c->setSwitch(text);
@@ -84,14 +79,14 @@ rt::Value ZQ_SMSON(rt::Args&) { return switchCircuit("ON"); }
 rt::Value ZQ_SMSOFF(rt::Args&) { return switchCircuit("OFF"); }
 
 rt::Value ZQ_SMRES(rt::Args& args) {
-  if (std::optional<Circuit> c = recordAt<Circuit>(workingField(kWorkingCircuit))) c->setMonitor(args[1]);
+  if (std::optional<Circuit> c = recordAt<Circuit>(activeField(kWorkingCircuit))) c->setMonitor(args[1]);
   return {};
 }
 
 // The branch is sought in the working circuit only; its id is kept in the
 // work variable Y.
 rt::Value ZQ_WBRANCH(rt::Args& args) {
-  std::optional<Circuit> w = recordAt<Circuit>(workingField(kWorkingCircuit));
+  std::optional<Circuit> w = recordAt<Circuit>(activeField(kWorkingCircuit));
   if (!w) return {};
   const rt::Value circuitId = w->id();
   rt::assign("Y", circuitId);

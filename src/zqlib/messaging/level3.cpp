@@ -21,7 +21,7 @@ Value call(std::string_view procedure, rt::CallArgs args = {}) {
 // The firing loop calls it first, and before each resistance of a
 // backward pass.
 Value ZQ_SMSR(rt::Args& args) {
-  if (std::optional<Server> s = activeServer()) s->setField(kStartResistance, args[1]);
+  setActiveField(kStartResistance, args[1]);
   return {};
 }
 

@@ -13,15 +13,6 @@
 namespace zqlib::messaging {
 namespace {
 
-rt::Value activeField(int n) {
-  std::optional<Server> s = activeServer();
-  return s ? s->field(n) : rt::Value();
-}
-
-void setActiveField(int n, const rt::Value& v) {
-  if (std::optional<Server> s = activeServer()) s->setField(n, v);
-}
-
 rt::Value ZQ_SICH(rt::Args& args) {
   setActiveField(kInputChannel, args[1]);
   return {};
