@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,7 @@ TEST_F(VdfTest, TheWaitsEndAtTheEndOfInput) {
   for (const char* input : {"closed", "/dev/null", "pipe"}) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
+    std::fflush(stdout);  // or the child writes the test program's own pending output too
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
