@@ -29,11 +29,14 @@ inline bool trimmedNameBegins(const rt::Value& stored, std::string_view sought) 
   return stored.isText() && beginsNoCase(rt::trimView(stored.text()), rt::trimView(sought));
 }
 
-// Whether `stored` and `sought`, both trimmed, are equal, case-free.
+// Whether `a` and `b`, both trimmed, are equal, case-free.
+inline bool sameTrimmedName(std::string_view a, std::string_view b) {
+  return rt::iequals(rt::trimView(a), rt::trimView(b));
+}
+
+// The same test on a stored value, which must be a text to match.
 inline bool trimmedNameEquals(const rt::Value& stored, std::string_view sought) {
-  if (!stored.isText()) return false;
-  const std::string_view a = rt::trimView(stored.text()), b = rt::trimView(sought);
-  return a.size() == b.size() && beginsNoCase(a, b);
+  return stored.isText() && sameTrimmedName(stored.text(), sought);
 }
 
 // Whether the evaluator takes `s` as a variable name.

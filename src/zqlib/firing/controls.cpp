@@ -3,6 +3,7 @@
 #include <string>
 
 #include "rt/rt.h"
+#include "zqlib/data/match.h"
 #include "zqlib/firing/records.h"
 
 namespace zqlib::firing {
@@ -19,11 +20,6 @@ rt::Value ZQ_SDDOWN(rt::Args&) { return setField(kDirection, rt::Value::integer(
 rt::Value ZQ_SDUP(rt::Args&) { return setField(kDirection, rt::Value::integer(kUp)); }
 rt::Value ZQ_SDDU(rt::Args&) { return setField(kDirection, rt::Value::integer(kDownUp)); }
 rt::Value ZQ_SDUD(rt::Args&) { return setField(kDirection, rt::Value::integer(kUpDown)); }
-
-// Names are compared trimmed and upper-cased, exactly.
-bool sameName(const rt::Value& stored, std::string_view sought) {
-  return stored.isText() && rt::iequals(rt::trimView(stored.text()), sought);
-}
 
 // The record at a table index that a working field holds: 0 (or anything
 // that is no index) is none; an index past the table's end is a bound error.
@@ -57,8 +53,9 @@ int64_t firstOwned(Match match) {
 
 rt::Value ZQ_WCIRCUIT(rt::Args& args) {
   if (table(pub::kCircuits).empty()) return {};
-  const std::string sought(rt::trimView(args.text(1, "ZQ_WCIRCUIT")));
-  const int64_t found = firstOwned<Circuit>([&](const rt::List& c) { return sameName(c.at(3), sought); });
+  const std::string sought = args.text(1, "ZQ_WCIRCUIT");
+  const int64_t found =
+      firstOwned<Circuit>([&](const rt::List& c) { return data::trimmedNameEquals(c.at(3), sought); });
   if (found) setField(kWorkingCircuit, rt::Value::integer(found));
   return {};
 }
@@ -91,9 +88,10 @@ rt::Value ZQ_WBRANCH(rt::Args& args) {
   const rt::Value circuitId = w->id();
   rt::assign("Y", circuitId);
   if (table(pub::kBranches).empty()) return {};
-  const std::string sought(rt::trimView(args.text(1, "ZQ_WBRANCH")));
-  const int64_t found = firstOwned<Branch>(
-      [&](const rt::List& b) { return sameNumber(b.at(2), circuitId) && sameName(b.at(4), sought); });
+  const std::string sought = args.text(1, "ZQ_WBRANCH");
+  const int64_t found = firstOwned<Branch>([&](const rt::List& b) {
+    return sameNumber(b.at(2), circuitId) && data::trimmedNameEquals(b.at(4), sought);
+  });
   if (found) setField(kWorkingBranch, rt::Value::integer(found));
   return {};
 }

@@ -30,8 +30,7 @@ rt::Value firstServer(Matches matches) {
 
 rt::Value serverNamed(const rt::Value& name) {
   if (!name.isText()) return {};
-  const std::string_view sought = rt::trimView(name.text());
-  return firstServer([&](std::string_view stored) { return rt::iequals(rt::trimView(stored), sought); });
+  return firstServer([&](std::string_view stored) { return data::sameTrimmedName(stored, name.text()); });
 }
 
 rt::Value serverNameBeginning(const rt::Value& name) {
@@ -60,8 +59,7 @@ std::optional<Veto> lastVetoBeginning(const rt::Value& server, const rt::Value& 
 bool isReceiveVeto(const rt::Value& veto, const rt::Value& server, const rt::Value& name) {
   const rt::List* v = checkRecord(veto, Veto::kFields, Veto::kTable);
   if (!v || !sameNumber(field(*v, 1), server) || !name.isText()) return false;
-  const rt::Value& own = field(*v, Veto::kName);
-  return own.isText() && rt::iequals(rt::trimView(own.text()), rt::trimView(name.text()));
+  return data::trimmedNameEquals(field(*v, Veto::kName), name.text());
 }
 
 bool Veto::target(std::string& address) const {

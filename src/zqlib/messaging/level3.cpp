@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rt/rt.h"
+#include "zqlib/data/match.h"
 #include "zqlib/messaging/records.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
@@ -31,13 +32,12 @@ Value ZQ_DSAP(rt::Args& args) {
 }
 
 Value ZQ_SSAP(rt::Args& args) {
-  const std::string sought(rt::trimView(args.text(1, "ZQ_SSAP")));
+  const std::string sought = args.text(1, "ZQ_SSAP");
   const rt::List& points = table(pub::kAccessPoints);
   for (size_t i = 1; i <= points.size(); ++i) {
     std::optional<AccessPoint> p = viewOf<AccessPoint>(points.at(i));
     if (!p) return false;
-    const Value& stored = p->serverName();
-    if (!stored.isText() || !rt::iequals(rt::trimView(stored.text()), sought)) continue;
+    if (!data::trimmedNameEquals(p->serverName(), sought)) continue;
     const Value address = p->address(), port = p->port();
     call(name::kOop1, {"VSL3.SOCKET_ADDRESS", address});
     call(name::kOop1, {"VSL3.SOCKET_PORT", port});

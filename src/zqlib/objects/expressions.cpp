@@ -38,7 +38,7 @@ std::optional<Object> findObject(const Tables& t, std::string_view name) {
   for (const rt::Value& rec : t.objects->items()) {
     const rt::List* r = checkRecord(rec, Object::kFields, Object::kTable);
     if (!r) return std::nullopt;
-    if (sameNumber(field(*r, 1), t.server) && nameIs(field(*r, Object::kName), name)) return Object(rec.listPtr());
+    if (sameNumber(field(*r, 1), t.server) && data::trimmedNameEquals(field(*r, Object::kName), name)) return Object(rec.listPtr());
   }
   return std::nullopt;
 }
@@ -141,7 +141,7 @@ void walk(Walk& w, const Server& s, Op op) {
       const std::string& self = textOf(s.field(kThisObject));
       if (op == Op::kRead) {
         if (rt::iequals(first, "THIS") || rt::iequals(first, "THISOBJ")) w.current = self;
-        if (sameName(w.current, "MYSUPER")) {
+        if (data::sameTrimmedName(w.current, "MYSUPER")) {
           w.current = self;
           w.super = true;
         }
@@ -155,7 +155,7 @@ void walk(Walk& w, const Server& s, Op op) {
     w.members = membersFor(t, *w.object, part, op, w.super);
     if (!w.members.attribute || (k == n && op == Op::kAssign)) continue;
     std::optional<AttributeValue> held =
-        findValue(valuesOf(*w.object), [part](std::string_view name) { return sameName(name, part); });
+        findValue(valuesOf(*w.object), [part](std::string_view name) { return data::sameTrimmedName(name, part); });
     if (!held) continue;
     const rt::Value& v = held->value();
     if (k == n) {

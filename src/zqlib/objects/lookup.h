@@ -1,4 +1,4 @@
-// Name tests and look-ups that the object emulation's files share.
+// Argument and field readers that the object emulation's files share.
 #pragma once
 
 #include <string>
@@ -10,13 +10,6 @@
 #include "zqlib/objects/records.h"
 
 namespace zqlib::objects {
-
-// Trimmed and upper-cased, exactly equal: how an expression names objects,
-// parent classes, attributes read and methods.
-inline bool sameName(std::string_view a, std::string_view b) { return rt::iequals(rt::trimView(a), rt::trimView(b)); }
-inline bool nameIs(const rt::Value& stored, std::string_view sought) {
-  return stored.isText() && sameName(stored.text(), sought);
-}
 
 // A text argument as it stands; any other is converted by the checked
 // reader, which reports it, into `converted`.
