@@ -83,21 +83,19 @@ rt::Value ZQ_SYSDEL(rt::Args& args) {
   return {};
 }
 
-std::string netKey(const rt::Value& v) { return rt::upper(rt::trimView(v.textOrEmpty())); }
-
 // Each handler of the raising server's network runs on behalf of the server
 // that registered it; the answer is the flag that the last one left.
 rt::Value ZQ_SYSRUN(rt::Args& args) {
   rt::Value result = true;
   if (!mem(kEventsOn).isTrue()) return result;
-  const std::string net = netKey(rt::call(name::kGetNetName));
+  const std::string net = nameKey(rt::call(name::kGetNetName));
   const rt::Value n = args[1];
   for (size_t i = 1;; ++i) {
     rt::List* list = handlers(n);
     if (!list || i > list->size()) break;
     std::optional<EventHandler> h = viewOf<EventHandler>(std::as_const(*list).at(i));
     if (!h) break;
-    if (netKey(h->network()) != net) continue;
+    if (nameKey(h->network()) != net) continue;
     const rt::Value saved = activeNumber();
     publicVar(pub::kActive) = h->server();
     rt::call(name::kCallR, {h->address()});

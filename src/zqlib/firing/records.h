@@ -4,7 +4,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "rt/text.h"
 #include "zqlib/core/records.h"
 
 namespace zqlib::firing {
@@ -38,6 +40,10 @@ class IdleEntry : public RecordView {
   const rt::Value& server() const { return get(1); }
   const rt::Value& address() const { return get(2); }
 };
+
+// A server's name or type, or a network's name, as they are compared:
+// trimmed and upper-cased; what holds no text is "".
+inline std::string nameKey(const rt::Value& v) { return rt::upper(rt::trimView(v.textOrEmpty())); }
 
 // ServerType: the number of a server's type text (field 2).
 enum ServerType : int {

@@ -15,12 +15,10 @@ constexpr std::array<std::string_view, 14> kTypeTexts = {
     "DATA",  "CODE",       "VETO",       "SUPER DATA", "SUPER CODE", "SUPER VETO", "MORVANE",
 };
 
-std::string key(const rt::Value& v) { return rt::upper(rt::trimView(v.textOrEmpty())); }
-
 rt::Value ZQ_SERTYPE(rt::Args&) {
   std::optional<Server> s = activeServer();
   if (!s) return rt::Value::integer(kOtherType);
-  const std::string type = key(s->type());
+  const std::string type = nameKey(s->type());
   for (size_t n = kProcedure; n < kTypeTexts.size(); ++n)
     if (type == kTypeTexts[n]) return rt::Value::integer(static_cast<int64_t>(n));
   return rt::Value::integer(kOtherType);
@@ -28,7 +26,7 @@ rt::Value ZQ_SERTYPE(rt::Args&) {
 
 rt::Value ZQ_SERNAME(rt::Args&) {
   std::optional<Server> s = activeServer();
-  return s ? rt::Value(key(s->name())) : rt::Value("");
+  return s ? rt::Value(nameKey(s->name())) : rt::Value("");
 }
 
 rt::Value ZQ_SEREIGEN(rt::Args&) {
@@ -118,11 +116,11 @@ rt::Value ZQ_SNEWNET(rt::Args&) {
 // check, so a server that starts twice stands there twice.
 rt::Value ZQ_SASER(rt::Args& args) {
   if (rt::isEmpty(mem(kCurrentNet))) return {};
-  const std::string current = key(mem(kCurrentNet));
+  const std::string current = nameKey(mem(kCurrentNet));
   for (size_t i = 1; i <= table(pub::kNets).size(); ++i) {
     std::optional<Net> net = viewOf<Net>(std::as_const(table(pub::kNets)).at(i));
     if (!net) break;
-    if (key(net->name()) != current) continue;
+    if (nameKey(net->name()) != current) continue;
     if (!net->members().isList()) {
       raiseDamaged(pub::kNets);
       break;
@@ -149,7 +147,7 @@ std::optional<Net> networkOfActive() {
     for (size_t m = 1; m <= members.size(); ++m) {
       std::optional<NetMember> member = viewOf<NetMember>(members.at(m));
       if (!member) return std::nullopt;
-      if (key(member->name()) == name) return net;
+      if (nameKey(member->name()) == name) return net;
     }
   }
   return std::nullopt;
