@@ -78,26 +78,22 @@ void callVeto(const Veto& veto) {
   if (veto.target(address)) rt::call(name::kCallR, {rt::Value(std::move(address))});
 }
 
-namespace {
-
-std::optional<Channel> inputChannel(const Server& s, const rt::Value& server) {
-  const rt::Value& name = s.field(kInputChannel);
-  if (!name.isText()) return std::nullopt;
+std::optional<Channel> firstChannelBeginning(const rt::Value& server, std::string_view name) {
   for (const rt::Value& rec : table(pub::kChannels)) {
     const rt::List* c = checkRecord(rec, Channel::kFields, Channel::kTable);
     if (!c) return std::nullopt;
-    if (sameNumber(field(*c, 1), server) && data::nameBegins(field(*c, Channel::kName), name.text()))
+    if (sameNumber(field(*c, 1), server) && data::nameBegins(field(*c, Channel::kName), name))
       return Channel(rec.listPtr());
   }
   return std::nullopt;
 }
 
-}  // namespace
-
 void putIntoInputChannel(const rt::Value& server, const rt::Value& value) {
   std::optional<Server> s = serverAt(server);
   if (!s) return;
-  std::optional<Channel> channel = inputChannel(*s, server);
+  const rt::Value& input = s->field(kInputChannel);
+  if (!input.isText()) return;
+  std::optional<Channel> channel = firstChannelBeginning(server, input.text());
   if (!channel) return;
   const data::electrons::AreaIds ids =
       data::lookUpArea(nullptr, channel->areaName(Channel::kAtomName), channel->areaName(Channel::kShellName),

@@ -1,6 +1,6 @@
 // What the level-1 client and the poller share when they deliver a request
-// to a server: finding the server and its vetos, calling a veto, and
-// putting a data value into its input channel.
+// to a server: finding the server, its vetos and its channels, calling a
+// veto, and putting a data value into its input channel.
 #pragma once
 
 #include <optional>
@@ -37,6 +37,10 @@ std::optional<Veto> lastVetoBeginning(const rt::Value& server, const rt::Value& 
 // Whether `veto` is the server's and its name, trimmed and upper-cased,
 // equals `name` trimmed and upper-cased: a receive veto of the poller.
 bool isReceiveVeto(const rt::Value& veto, const rt::Value& server, const rt::Value& name);
+
+// The first channel of `server` in table order whose upper-cased name
+// begins with the upper-cased `name`, neither trimmed.
+std::optional<Channel> firstChannelBeginning(const rt::Value& server, std::string_view name);
 
 // Calls the veto's target through ZQ_CALLR for the active server; a veto
 // without a complete target is not called.

@@ -1,11 +1,11 @@
 // The receiving side of a connection and the channels of a server: what a
 // receive veto asks (kind, veto, peer) and answers (accept, refuse).
 #include <optional>
+#include <string>
 
 #include "dbf/dbf.h"
 #include "rt/rt.h"
 #include "zqlib/data/domain.h"
-#include "zqlib/data/match.h"
 #include "zqlib/messaging/delivery.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
@@ -32,16 +32,7 @@ rt::Value ZQ_SENVETO(rt::Args& args) {
 // empty, whatever electrons lie under unset ids.
 rt::Value ZQ_OPCH(rt::Args& args) {
   const std::string sought = args.text(1, "ZQ_OPCH");
-  const rt::Value server = activeNumber();
-  std::optional<Channel> channel;
-  for (const rt::Value& rec : table(pub::kChannels)) {
-    const rt::List* c = checkRecord(rec, Channel::kFields, Channel::kTable);
-    if (!c) return false;
-    if (sameNumber(field(*c, 1), server) && data::nameBegins(field(*c, Channel::kName), sought)) {
-      channel = Channel(rec.listPtr());
-      break;
-    }
-  }
+  std::optional<Channel> channel = firstChannelBeginning(activeNumber(), sought);
   if (!channel) return false;
   bool filled = true;
   int64_t level = 1;
