@@ -7,7 +7,6 @@
 
 #include "rt/rt.h"
 #include "zqlib/data/areas.h"
-#include "zqlib/data/cursors.h"
 #include "zqlib/data/electrons.h"
 #include "zqlib/data/records.h"
 
@@ -33,13 +32,6 @@ bool textArguments(const rt::Args& args, int n, std::string_view proc) {
 // The area named by arguments `first` to `first` + 2, of every server.
 electrons::AreaIds areaOf(const rt::Args& args, int first, AreaTests tests = kPrefixArea) {
   return lookUpArea(nullptr, args[first], args[first + 1], args[first + 2], tests);
-}
-
-// The selected area (slots 1 to 3) looked up among every server's records.
-electrons::AreaIds selectedSource() {
-  const Memory m;
-  const rt::Value atom = m[kSelectedAtom], shell = m[kSelectedShell], subshell = m[kSelectedSubshell];
-  return lookUpArea(nullptr, atom, shell, subshell);
 }
 
 // The positions of the area's variables (kind 1), in table order.
@@ -87,7 +79,7 @@ void moveVariables(const electrons::AreaIds& source, const electrons::AreaIds& t
 rt::Value ZQ_COPYTA(rt::Args& args) {
   if (!textArguments(args, 3, "ZQ_COPYTA")) return {};
   const electrons::AreaIds target = areaOf(args, 1);
-  copyVariables(selectedSource(), target);
+  copyVariables(selectedArea(nullptr), target);
   return {};
 }
 
@@ -101,7 +93,7 @@ rt::Value ZQ_ACOPYTA(rt::Args& args) {
 rt::Value ZQ_MOVETA(rt::Args& args) {
   if (!textArguments(args, 3, "ZQ_MOVETA")) return {};
   const electrons::AreaIds target = areaOf(args, 1);
-  moveVariables(selectedSource(), target);
+  moveVariables(selectedArea(nullptr), target);
   return {};
 }
 

@@ -56,17 +56,17 @@ electrons::AreaIds lookUpArea(const rt::Value* server, const rt::Value& atom, co
   return ids;
 }
 
-electrons::AreaIds selectedArea(const rt::Value& server) {
+electrons::AreaIds selectedArea(const rt::Value* server) {
   const Memory m;
   const rt::Value atom = m[kSelectedAtom], shell = m[kSelectedShell], subshell = m[kSelectedSubshell];
-  return lookUpArea(&server, atom, shell, subshell);
+  return lookUpArea(server, atom, shell, subshell);
 }
 
 namespace {
 
 electrons::Area selectedElectrons() {
   const rt::Value server = activeNumber();
-  return electrons::Area::of(server, selectedArea(server));
+  return electrons::Area::of(server, selectedArea(&server));
 }
 
 rt::Value ZQ_SELECT(rt::Args& args) {
@@ -125,7 +125,7 @@ rt::Value ZQ_UPLOADSUBSHELL(rt::Args&) {
 
 rt::Value ZQ_CNELE(rt::Args& args) {
   const rt::Value server = activeNumber();
-  const electrons::AreaIds ids = selectedArea(server);
+  const electrons::AreaIds ids = selectedArea(&server);
   std::optional<Server> s = serverAt(server);
   if (!s) return {};
   const int64_t id = s->next(counter::kElectrons);

@@ -25,7 +25,8 @@ inline constexpr AreaTests kPrefixArea{NameTest::kPrefix, NameTest::kPrefix, Nam
 electrons::AreaIds lookUpArea(const rt::Value* server, const rt::Value& atom, const rt::Value& shell,
                               const rt::Value& subshell, AreaTests tests = kPrefixArea);
 
-// The selected area (slots 1 to 3) of a server (the active one).
-electrons::AreaIds selectedArea(const rt::Value& server);
+// The selected area (slots 1 to 3) among the records of `server`, or of
+// every server when it is null.
+electrons::AreaIds selectedArea(const rt::Value* server);
 
 }  // namespace zqlib::data
