@@ -106,12 +106,6 @@ std::array<rt::ListPtr, 7> tablesOf(const Tables& t) {
   return {t.classes, t.atoms, t.shells, t.subshells, t.circuits, t.branches, t.resistances};
 }
 
-bool sameTables(const std::array<rt::ListPtr, 7>& a, const std::array<rt::ListPtr, 7>& b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 void watchAll(const std::array<rt::ListPtr, 7>& tables) {
   for (const rt::ListPtr& t : tables) {
     watch().add(*t);
@@ -128,7 +122,7 @@ Chain resolvedChain(const Tables& t, const rt::Value& classId) {
   Cache& c = cache();
   static const bool hooked = (rt::addResetHook(&forget), true);
   (void)hooked;
-  if (c.stamp != watch().count() || !sameTables(c.tables, tablesOf(t))) {
+  if (c.stamp != watch().count() || c.tables != tablesOf(t)) {
     c.chains.clear();
     c.tables = tablesOf(t);
     c.watching = false;

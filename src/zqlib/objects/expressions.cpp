@@ -109,8 +109,6 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
   return m;
 }
 
-const std::string& textOf(const rt::Value& v) { return v.textOrEmpty(); }
-
 // Where the walk over an expression's parts ended: the object of the last
 // part and what its chain says about that part, or no object when the
 // expression has one part.
@@ -138,7 +136,7 @@ void walk(Walk& w, const Server& s, Op op) {
     if (k == 2) {
       w.current = w.parts[0];
       const std::string_view first = rt::trimView(w.current);
-      const std::string& self = textOf(s.field(kThisObject));
+      const std::string& self = s.field(kThisObject).textOrEmpty();
       if (op == Op::kRead) {
         if (rt::iequals(first, "THIS") || rt::iequals(first, "THISOBJ")) w.current = self;
         if (data::sameTrimmedName(w.current, "MYSUPER")) {
@@ -209,8 +207,7 @@ rt::Value callMethod(const Walk& w, const Server& s) {
 
 rt::Value ZQ_OOP2(rt::Args& args) {
   Walk w;
-  std::string converted;
-  w.expression = textArg(args, 1, "ZQ_OOP2", converted);
+  w.expression = args.text(1, "ZQ_OOP2");
   std::optional<Server> s = activeServer();
   if (!s) return {};
   walk(w, *s, Op::kRead);
@@ -220,8 +217,7 @@ rt::Value ZQ_OOP2(rt::Args& args) {
 
 rt::Value ZQ_OOP1(rt::Args& args) {
   Walk w;
-  std::string converted;
-  w.expression = textArg(args, 1, "ZQ_OOP1", converted);
+  w.expression = args.text(1, "ZQ_OOP1");
   const rt::Value value = args[2];
   std::optional<Server> s = activeServer();
   if (!s) return {};
