@@ -307,23 +307,18 @@ int serveInProcess(Process& self, const ServerSetup& setup) {
   gSetup = setup;
   runtimeOfItsOwn(self, setup.folder, {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
   call("ZQ_NEWSERVER", {rt::Value(setup.name), "Slave", "000"});
-  auto flags = [](int64_t a, int64_t b, int64_t c) {
-    rt::assign("ZQ_FLAG", num(a));
-    rt::assign("ZQ_FLAG2", num(b));
-    rt::assign("ZQ_FLAG3", num(c));
-  };
-  flags(1, 1, 1);
+  setFlags(1, 1, 1);
   call("ZQ_NEWATOM", {"DATA"});
   call("ZQ_NEWSHELL", {"K"});
   call("ZQ_NEWSUBSHELL", {"S"});
-  flags(4, 3, 2);
+  setFlags(4, 3, 2);
   call("ZQ_NEWCIRCUIT", {"Main"});
   call("ZQ_MSWITCH", {"ON"});
   call("ZQ_NEWBRANCH", {"B"});
   call("ZQ_BSWITCH", {"ON"});
   call("ZQ_NRESIS", {"STEP"});
   call("ZQ_NEWR", {"PEERSTEP()", "Circuits\\Main\\B\\STEP"});
-  flags(4, 3, 3);
+  setFlags(4, 3, 3);
   for (const char* v : {"RECV", "V"}) {
     call("ZQ_NEWVETO", {v});
     call("ZQ_NEWCIRCUIT", {"Vetos"});
@@ -337,7 +332,7 @@ int serveInProcess(Process& self, const ServerSetup& setup) {
   call("ZQ_NEWSUBSHELL", {"S"});
   call("ZQ_RECVETO", {"RECV"});
   call("ZQ_SICH", {"IN"});
-  flags(4, 3, 4);
+  setFlags(4, 3, 4);
   call("ZQ_NEWCONNECTION", {"C1"});
   call("ZQ_NEWATOM", {"DATA"});
   call("ZQ_NEWSHELL", {"K"});
