@@ -2,6 +2,7 @@
 // deleting classes and objects.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "rt/rt.h"
 #include "zqlib/data/match.h"
@@ -51,7 +52,7 @@ rt::Value ZQ_NOBJECT(rt::Args& args) {
   const rt::Value className = args[2];
   const size_t found = firstByPrefix<Class>(className);
   if (!found) rt::quit("Error : class not found");
-  const rt::Value classId = Class(table(pub::kClasses).at(found).listPtr()).id();
+  const rt::Value classId = Class(std::as_const(table(pub::kClasses)).at(found).listPtr()).id();
   if (name.isNil()) name = "OBJ_" + std::to_string(id);
   append(pub::kObjects, Object::make(activeNumber(), id, name, className, classId));
   // The name goes in front as passed; the two names decide between the
@@ -67,7 +68,8 @@ rt::Value ZQ_WITHOBJ(rt::Args& args) {
   const rt::Value name = args[1];
   const size_t found = firstByPrefix<Object>(name);
   s->setField(kWithObjectName, name);
-  s->setField(kWithObjectId, found ? Object(table(pub::kObjects).at(found).listPtr()).id() : rt::Value::integer(0));
+  const rt::List& objects = std::as_const(table(pub::kObjects));
+  s->setField(kWithObjectId, found ? Object(objects.at(found).listPtr()).id() : rt::Value::integer(0));
   return {};
 }
 

@@ -185,6 +185,26 @@ TEST_F(ClassesTest, TheScopeOfAServer) {
   EXPECT_EQ(serverField(36), "N0");
 }
 
+// Reading the class of a new object, or the object of a scope, changes
+// neither table as its watchers see it: the class chains kept under a watch
+// of the class table stay valid.
+TEST_F(ClassesTest, CreatingAnObjectAndOpeningAScopeOnlyReadTheTablesTheyLookIn) {
+  newClass("CAR");
+  static const rt::Watch watch;
+  auto watchTable = [](const char* name) {
+    watch.add(tableOf(name));
+    for (const rt::Value& rec : tableOf(name).items()) watch.add(rec.list());
+    return watch.count();
+  };
+  uint64_t before = watchTable("ZQ_CLASSES");
+  newObject("MINE", "CAR");  // appends to the object table only
+  EXPECT_EQ(watch.count(), before);
+  before = watchTable("ZQ_OBJECTS");
+  call("ZQ_WITHOBJ", {"MINE"});
+  EXPECT_EQ(watch.count(), before);
+  EXPECT_EQ(serverField(36), "N2");
+}
+
 TEST_F(ClassesTest, AScopeOnAMissingObjectNamesThatObject) {
   attributes("A", "B", "C", {"SPEED"});
   newClass("CAR", rt::Value(), "A:B:C");
