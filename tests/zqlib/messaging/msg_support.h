@@ -66,7 +66,6 @@ class Process {
   bool readable(int ms) const;
   void kill();
   int wait();  // exit code, or 128 + signal
-  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
