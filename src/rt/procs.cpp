@@ -17,18 +17,6 @@
 #include "rt/text.h"
 
 namespace rt {
-namespace detail {
-
-size_t NameHash::operator()(std::string_view s) const noexcept {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
-  return h;
-}
-
-bool NameEq::operator()(std::string_view a, std::string_view b) const noexcept { return iequals(a, b); }
-
-}  // namespace detail
-
 namespace {
 
 struct Module {
@@ -39,7 +27,7 @@ struct Module {
 
 struct Registry {
   std::deque<Procedure> procs;  // a deque keeps names in place for frames
-  std::unordered_map<std::string_view, size_t, detail::NameHash, detail::NameEq> index;
+  std::unordered_map<std::string_view, size_t, CaseFreeHash, CaseFreeEq> index;
   std::vector<Module> modules;
 };
 

@@ -64,13 +64,6 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
-}
-
 bool emptyLooking(std::string_view s) {
   for (char c : s)
     if (!isLeadBlank(c)) return false;

@@ -1,6 +1,8 @@
 // Text, number, date and clock functions of the runtime.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,26 @@ inline std::string_view trimView(std::string_view s) {
 std::string rTrim(std::string_view s);   // trailing blanks only
 std::string lTrim(std::string_view s);   // leading blanks, tabs, CR, LF
 std::string upper(std::string_view s);
-bool iequals(std::string_view a, std::string_view b);
+inline bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+// Hash and equality of names without regard to case, for maps that a name
+// is looked up in as it is given, without an upper-cased copy.
+struct CaseFreeHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(upperAscii(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct CaseFreeEq {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept { return iequals(a, b); }
+};
 // Empty, or only blanks, tabs, CR and LF.
 bool emptyLooking(std::string_view s);
 // EMPTY for any value: NIL, false, 0, an empty-looking text, an empty list.

@@ -15,7 +15,7 @@ struct Private {
 };
 
 struct Variables {
-  std::unordered_map<std::string, Value, detail::NameHash, detail::NameEq> publics;
+  std::unordered_map<std::string, Value, CaseFreeHash, CaseFreeEq> publics;
   std::deque<Private> privates;  // innermost last; a deque keeps references in place
   FieldReader fieldReader = nullptr;
 };
@@ -62,9 +62,8 @@ Value& declarePrivate(std::string_view name, Value v) {
 
 Value* findVariable(std::string_view name) {
   auto& p = vars().privates;
-  detail::NameEq eq;
   for (auto it = p.rbegin(); it != p.rend(); ++it)
-    if (eq(it->name, name)) return &it->value;
+    if (iequals(it->name, name)) return &it->value;
   return findPublic(name);
 }
 

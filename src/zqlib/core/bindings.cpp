@@ -80,19 +80,6 @@ class AddressIndex {
  private:
   static constexpr size_t kNone = SIZE_MAX;
 
-  struct CaseFreeHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept {
-      uint64_t h = 1469598103934665603ull;
-      for (char c : s) h = (h ^ static_cast<unsigned char>(rt::upperAscii(c))) * 1099511628211ull;
-      return h;
-    }
-  };
-  struct CaseFreeEq {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept { return rt::iequals(a, b); }
-  };
-
   void rebuild(const rt::ListPtr& table) {
     table_ = table;  // held, so that no other table can take its place unseen
     positions_.clear();
@@ -122,7 +109,7 @@ class AddressIndex {
   rt::ListPtr table_;
   uint64_t seen_ = 0;
   size_t firstDamaged_ = kNone;
-  std::unordered_map<std::string, std::vector<size_t>, CaseFreeHash, CaseFreeEq> positions_;
+  std::unordered_map<std::string, std::vector<size_t>, rt::CaseFreeHash, rt::CaseFreeEq> positions_;
 };
 
 AddressIndex& addressIndex() {
