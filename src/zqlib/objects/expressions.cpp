@@ -82,28 +82,30 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
   bool passOver = super;  // MYSUPER takes the second match
   Gatherings gathered;
   const auto chain = resolvedChain(t, o.classId());
+  // The whole attribute list first, then the method list: the loop counter
+  // is left by the last gathering.
   for (const ResolvedLevel& level : *chain) {
-    if (level.attributes) {
-      const rt::Value* last = nullptr;
-      if (level.area)
-        last = eachVariableName(t.server, *level.area, [&](const rt::Value& n) {
-          if (!n.isText()) return;
-          const std::string_view name = rt::trimView(n.text());
-          m.attribute = m.attribute || rt::iequals(name, trimmed);
-          if (op == Op::kAssign) m.prefixOf = m.prefixOf || data::beginsNoCase(trimmed, name);
-        });
-      gathered.attributes(last);
+    if (!level.attributes) continue;
+    const rt::Value* last = nullptr;
+    if (level.area)
+      last = eachVariableName(t.server, *level.area, [&](const rt::Value& n) {
+        if (!n.isText()) return;
+        const std::string_view name = rt::trimView(n.text());
+        m.attribute = m.attribute || rt::iequals(name, trimmed);
+        if (op == Op::kAssign) m.prefixOf = m.prefixOf || data::beginsNoCase(trimmed, name);
+      });
+    gathered.attributes(last);
+  }
+  for (const ResolvedLevel& level : *chain) {
+    if (op == Op::kAssign || !level.methods) continue;
+    for (const rt::Value& n : level.methodNames) {
+      if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) continue;
+      if (passOver)
+        passOver = false;
+      else
+        m.methodAddress = level.methodAddress;
     }
-    if (op == Op::kRead && level.methods) {
-      for (const rt::Value& n : level.methodNames) {
-        if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) continue;
-        if (passOver)
-          passOver = false;
-        else
-          m.methodAddress = level.methodAddress;
-      }
-      gathered.methods(level.methodNames.empty() ? nullptr : &level.methodNames.back());
-    }
+    gathered.methods(level.methodNames.empty() ? nullptr : &level.methodNames.back());
   }
   gathered.assign(t);
   return m;

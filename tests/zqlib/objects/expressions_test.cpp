@@ -386,5 +386,22 @@ TEST_F(ExpressionsTest, TheWorkingVariables) {
   EXPECT_EQ(calls(), (std::vector<MethodCall>{{"C_B_GO", {"N1", "N2"}, true, "O", 1}}));
 }
 
+TEST_F(ExpressionsTest, TheLoopCounterIsLeftByTheMethodsGatheredAfterTheAttributes) {
+  // The child adds the methods, the parent the attributes: the method list,
+  // gathered after the whole attribute list, goes through ZQ_RES last.
+  attributes("AP", "S", "S", {"BASE", "MORE", "LAST"});
+  methods("C", "B", {"GO"});
+  newClass("PARENT", rt::Value(), "AP:S:S");
+  newClass("CHILD", "PARENT", rt::Value(), "C\\B");
+  newObject("O", "CHILD");
+  rt::declarePublic("X") = "mine";
+  oop1("O.BASE", num(1));
+  EXPECT_EQ(visible("X"), "N4");  // an assignment gathers the attributes alone: one past ZQ_VARS
+  EXPECT_EQ(describe(oop2("O.BASE")), "N1");
+  EXPECT_EQ(visible("X"), "N2");  // one past ZQ_RES
+  oop2("O.GO(X)");
+  EXPECT_EQ(calls(), (std::vector<MethodCall>{{"C_B_GO", {"N2"}, true, "O", 1}}));
+}
+
 }  // namespace
 }  // namespace zqtest
