@@ -13,18 +13,17 @@
 namespace zqlib::messaging {
 namespace {
 
-bool holds(const Server& s, int64_t number) {
+bool holds(const Server& s, const rt::Value& number) {
   const rt::Value& held = s.field(kAcceptedConnections);
   if (!held.isList()) return false;
-  const rt::Value n = rt::Value::integer(number);
   for (const rt::Value& v : std::as_const(held.list()))
-    if (sameNumber(v, n)) return true;
+    if (sameNumber(v, number)) return true;
   return false;
 }
 
 rt::Value ZQ_VSL2ICA(rt::Args& args) {
   std::optional<Server> s = activeServer();
-  return s && args[1].isNumber() && holds(*s, args[1].asInt());
+  return s && holds(*s, args[1]);
 }
 
 // The poller calls it with the queue open and current; called otherwise it
@@ -115,7 +114,7 @@ void Examine::connectRequest() {
 void Examine::request(RequestKind kind) {
   std::optional<Server> srv = s();
   if (!srv) return;
-  srv->setField(kCurrentConnection, rt::Value::integer(connectionNumber(get(queue::kR4))));
+  srv->setField(kCurrentConnection, connectionNumber(get(queue::kR4)));
   mem(kTargetServers) = rt::makeList({get(queue::kR1)});
   if (kind == kVetoRequest) {
     srv->setField(kRequestKind, rt::Value::integer(kVetoRequest));
@@ -140,7 +139,7 @@ void Examine::run() {
   } else if (isOp(queue::kData) && addressed(queue::kR2) && accepted()) {
     request(kDataRequest);
   } else if (isOp(queue::kDisconnect) && addressed(queue::kR2) && accepted()) {
-    rt::call(name::kVsl2Dfca, {rt::Value::integer(connectionNumber(get(queue::kR4)))});
+    rt::call(name::kVsl2Dfca, {connectionNumber(get(queue::kR4))});
     deleteCurrentRow();
   }
   // Anything else is passed for good: the cursor has gone beyond it.

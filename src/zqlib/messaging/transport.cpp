@@ -60,8 +60,8 @@ std::string connectionText(const rt::Value& number) {
   return rt::str(number.isNumber() ? number.number() : rt::Number::integer(0));
 }
 
-int64_t connectionNumber(const rt::Value& text) {
-  return text.isText() ? rt::Value(rt::val(text.text())).asInt() : 0;
+rt::Value connectionNumber(const rt::Value& text) {
+  return text.isText() ? rt::Value(rt::val(text.text())) : rt::Value::integer(0);
 }
 
 namespace {

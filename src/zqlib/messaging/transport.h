@@ -41,8 +41,8 @@ void deleteCurrentRow();
 
 // A connection number as it travels in ZQ_R4: number text, right-aligned in
 // ten characters; and back: the number the text begins with after leading
-// blanks (0, never a connection, for a blank field).
+// blanks, decimals and all (0, never a connection, for a blank field).
 std::string connectionText(const rt::Value& number);
-int64_t connectionNumber(const rt::Value& text);
+rt::Value connectionNumber(const rt::Value& text);
 
 }  // namespace zqlib::messaging

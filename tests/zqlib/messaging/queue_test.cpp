@@ -254,6 +254,28 @@ TEST_F(QueueTest, TheAcceptedListDirectly) {
   expectClosed();
 }
 
+// A connection number is the number its text reads as, decimals and all:
+// 1.5, written by another program, is no connection 1, and 7.5 is not 7.
+TEST_F(QueueTest, AConnectionNumberWithDecimalsIsNoWholeOne) {
+  defineServer("Server1", {"RECV"}, "RECV");
+  poll(1);
+  field(1, 29).list().push(num(1));
+  field(1, 29).list().push(num(7));
+  EXPECT_EQ(describe(call("ZQ_VSL2ICA", {rt::Value(rt::Number::decimalValueWidth(7.5, 1))})), "LF");
+  python(R"(
+import sys, dbf
+t = dbf.Table(sys.argv[1] + '/ZQ2.DBF')
+t.open(dbf.READ_WRITE)
+for r3, r4 in (('x', '       1.5'), ('y', '         1')):
+    t.append(('3', 'Client', 'Server1', r3, r4, 'FALSE'))
+t.close()
+)", {dir_.str()});
+  poll(1, 2);
+  EXPECT_EQ(trace_, Lines{"Server1.RECV@1 k2"});
+  EXPECT_EQ(dataBlocks(), Lines{"1:N1,N1,N1:Cy"});
+  EXPECT_EQ(rows()[0][0], ' ');
+}
+
 TEST_F(QueueTest, ALevelOtherThan2LeavesTheQueueAlone) {
   defineServer("Server1", {}, "");
   defineConnection("C1", {"A"});
