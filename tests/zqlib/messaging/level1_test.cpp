@@ -130,6 +130,27 @@ TEST_F(Level1Test, SelectionByKey) {
   EXPECT_EQ(describe(call("ZQ_SCC", {"", "", "", ""})), "LF");
 }
 
+// Kept for callers of the interface: each answers NIL and leaves the
+// connection, the data and the console as they were.
+TEST_F(Level1Test, TheProceduresThatDoNothing) {
+  defineServer("Server1", {"RECV"}, "RECV");
+  defineConnection("C1", {"Server1"});
+  ASSERT_TRUE(select("C1").isTrue());
+  call("ZQ_CCONNECT");
+  trace_.clear();
+  auto state = [] {
+    return describe(slot(23)) + describe(slot(24)) + describe(slot(25)) + describe(field(1, 22)) +
+           describe(num(static_cast<int64_t>(tableOf("ZQ_VARS").size())));
+  };
+  const std::string before = state();
+  for (const char* name : {"ZQ_CBT", "ZQ_CET", "ZQ_CSIC", "ZQ_CSOC"}) EXPECT_TRUE(call(name).isNil()) << name;
+  for (const char* name : {"ZQ_CCPF", "ZQ_CCGF"}) EXPECT_TRUE(call(name, {"a", num(1), true}).isNil()) << name;
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(trace_.empty());
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(console_.out, "");
+}
+
 // A receive veto that selects and connects another connection redirects
 // the second pass of the send that called it.
 TEST_F(Level1Test, AReceiveVetoThatReconnectsRedirectsTheSecondPass) {
