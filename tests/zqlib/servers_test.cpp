@@ -69,6 +69,19 @@ TEST_F(ServersTest, EachGetterReturnsItsCounter) {
   for (const auto& [getter, field] : getters) EXPECT_EQ(describe(call(getter)), describe(num(field * 10))) << getter;
 }
 
+// The application can leave any number in a counter; the next record's id
+// is never a signed overflow.
+TEST_F(ServersTest, ACounterAtTheTopOfTheRangeStaysThere) {
+  call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
+  setFlags(4, 3, 2);
+  for (const rt::Value& top : {rt::Value::integer(INT64_MAX), num(1e300)}) {
+    tableOf("ZQ_SERVERS").at(1).list().at(10) = top;
+    call("ZQ_NEWCIRCUIT", {"C"});
+    EXPECT_EQ(describe(call("ZQ_CC")), "N9223372036854775807");
+    EXPECT_EQ(describe(tableOf("ZQ_CIRCUITS").items().back().list().at(2)), "N9223372036854775807");
+  }
+}
+
 TEST_F(ServersTest, ReportWhileVisibleIsPrintedByteForByte) {
   var("ZQ_VISIBLE") = true;
   call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
