@@ -72,7 +72,10 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 struct KeyHash {
-  size_t operator()(const Key& k) const noexcept { return std::hash<int64_t>()(k.server * 1000003 + k.classId); }
+  // Unsigned: the ids come from the tables and may be any whole number.
+  size_t operator()(const Key& k) const noexcept {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(k.server) * 1000003u + static_cast<uint64_t>(k.classId));
+  }
 };
 
 bool whole(const rt::Value& v, int64_t& out) {

@@ -138,6 +138,16 @@ class ChainsTest : public ObjectsTest {
   }
 };
 
+// Class ids are whatever the application left in the table.
+TEST_F(ChainsTest, AClassIdAtEitherEndOfTheRangeIsKeptLikeAnyOther) {
+  world();
+  for (int64_t id : {INT64_MAX, INT64_MIN}) {
+    tableOf("ZQ_CLASSES").at(1).list().set(2, num(id));
+    ASSERT_EQ(show(kept(1, id)), show(scanned(1, id))) << id;
+    EXPECT_EQ(kept(1, id), scanned(1, id)) << id;
+  }
+}
+
 TEST_F(ChainsTest, TheLibrarysOwnChangesAreSeen) {
   world();
   expectAsScanned("start");
