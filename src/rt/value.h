@@ -19,6 +19,13 @@ struct ErrorObject;
 // Decimals count of a decimal that takes the decimals setting when shown.
 inline constexpr int kDefaultDecimals = -1;
 
+// n + step, held at the ends of the range: for counters and cursors that
+// the application may have left at any number.
+inline int64_t heldSum(int64_t n, int64_t step) {
+  int64_t r = 0;
+  return __builtin_add_overflow(n, step, &r) ? (step > 0 ? INT64_MAX : INT64_MIN) : r;
+}
+
 // A number is an integer or a decimal; a decimal carries its decimals D and
 // its width W (positions for the integer part and the sign).
 struct Number {

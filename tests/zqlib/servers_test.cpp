@@ -74,7 +74,7 @@ TEST_F(ServersTest, EachGetterReturnsItsCounter) {
 TEST_F(ServersTest, ACounterAtTheTopOfTheRangeStaysThere) {
   call("ZQ_NEWSERVER", {"Server1", "Slave", "000"});
   setFlags(4, 3, 2);
-  for (const rt::Value& top : {rt::Value::integer(INT64_MAX), num(1e300)}) {
+  for (const rt::Value& top : {num(INT64_MAX), rt::Value::decimal(1e300, 0, 10)}) {
     tableOf("ZQ_SERVERS").at(1).list().at(10) = top;
     call("ZQ_NEWCIRCUIT", {"C"});
     EXPECT_EQ(describe(call("ZQ_CC")), "N9223372036854775807");

@@ -51,10 +51,9 @@ int64_t Server::counter(int field) const {
 }
 
 int64_t Server::next(int field) const {
-  // The application may leave any number in a counter: one at the top of
-  // the range stays there, as its sum does in the runtime's doubles.
-  const int64_t c = counter(field);
-  const int64_t id = c == INT64_MAX ? c : c + 1;
+  // A counter at the top of the range stays there, as its sum does in the
+  // runtime's doubles.
+  const int64_t id = rt::heldSum(counter(field), 1);
   put(field, rt::Value::integer(id));
   return id;
 }

@@ -54,7 +54,7 @@ rt::Value ZQ_ADDNR(rt::Args&) {
   const int64_t id = s->next(counter::kElectrons);
   const rt::ListPtr fields = slotList(kVdfFields);
   const Memory m;
-  const int64_t count = recordCount(m) + 1;
+  const int64_t count = rt::heldSum(recordCount(m), 1);
   m[kVdfRecordCount] = rt::Value::integer(count);
   m[kVdfRecord] = rt::Value::integer(count);
   std::vector<rt::Value> values;
@@ -82,7 +82,7 @@ rt::Value ZQ_DELTR(rt::Args&) {
   rt::assign("Y", rt::Value::integer(k));
   removeElectron(p);
   m[kVdfRecord] = rt::Value::integer(k - 1);
-  m[kVdfRecordCount] = rt::Value::integer(recordCount(m) - 1);
+  m[kVdfRecordCount] = rt::Value::integer(rt::heldSum(recordCount(m), -1));
   return {};
 }
 

@@ -174,6 +174,22 @@ TEST_F(VdfRecordsTest, ARecordNumberWithNoElectronBehindItReachesNothing) {
   EXPECT_EQ(rt::findVariable("X"), nullptr);  // the work variables were the call's own
 }
 
+// The application can leave any number in the record count: at either end
+// of the integer range, an added or a deleted record leaves it there.
+TEST_F(VdfRecordsTest, ARecordCountAtEitherEndOfTheRangeStaysThere) {
+  add("A", 20);
+  tableOf("ZQ_SYSMEM").set(14, num(INT64_MAX));
+  call("ZQ_ADDNR");
+  EXPECT_EQ(d("ZQ_GRC"), "N9223372036854775807");
+  EXPECT_EQ(d("ZQ_GRN"), "N9223372036854775807");
+  EXPECT_EQ(records().size(), 2u);
+  tableOf("ZQ_SYSMEM").set(13, num(1));
+  tableOf("ZQ_SYSMEM").set(14, num(INT64_MIN));
+  call("ZQ_DELTR");
+  EXPECT_EQ(d("ZQ_GRC"), "N-9223372036854775808");
+  EXPECT_EQ(records().size(), 1u);
+}
+
 TEST_F(VdfRecordsTest, TheMoversStopAtBothEnds) {
   const std::vector<std::pair<const char*, std::string>> empty = {
       {"ZQ_GOTOFR", "N0"}, {"ZQ_GOTOLR", "N0"}, {"ZQ_GOTONR", "N0"}, {"ZQ_GOTOPR", "N0"}};
