@@ -426,7 +426,7 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
     textsize(pixels(e.font));
     fl_font(textfont(), textsize());
     buffer(&text);
-    show(e.text);
+    showAll(e.text);
   }
 
   // The model's text changed from `old` to `now`. The widget gets only what
@@ -481,7 +481,7 @@ class KitEdit : private EditBuffer, public Fl_Text_Display {
 
  private:
   // The whole text, as when the widget is made.
-  void show(std::string_view all) {
+  void showAll(std::string_view all) {
     shownBytes_ = std::min(all.find('\0'), all.size());
     text.text(shown(all.substr(0, shownBytes_)).c_str());
   }

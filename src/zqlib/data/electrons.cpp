@@ -333,8 +333,9 @@ void eraseAll(const std::vector<size_t>& positions) {
     for (const Area::Key& k : {own, every})
       if (matchable(k)) leaving[k].push_back(ix.seqAt[p - 1]);
   }
-  for (const auto& [k, gone] : leaving) {
-    auto it = ix.areas.find(k);
+  for (const auto& area : leaving) {
+    const Bucket& gone = area.second;  // not a binding: clang before 16 cannot capture one
+    auto it = ix.areas.find(area.first);
     if (it == ix.areas.end()) continue;
     size_t j = 0;
     std::erase_if(it->second, [&](uint64_t seq) {
