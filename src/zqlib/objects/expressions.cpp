@@ -96,16 +96,18 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
       });
     gathered.attributes(last);
   }
-  for (const ResolvedLevel& level : *chain) {
-    if (op == Op::kAssign || !level.methods) continue;
-    for (const rt::Value& n : level.methodNames) {
-      if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) continue;
-      if (passOver)
-        passOver = false;
-      else
-        m.methodAddress = level.methodAddress;
+  if (op == Op::kRead) {
+    for (const ResolvedLevel& level : *chain) {
+      if (!level.methods) continue;
+      for (const rt::Value& n : level.methodNames) {
+        if (!m.methodAddress.isNil() || !n.isText() || !rt::iequals(rt::trimView(n.text()), method)) continue;
+        if (passOver)
+          passOver = false;
+        else
+          m.methodAddress = level.methodAddress;
+      }
+      gathered.methods(level.methodNames.empty() ? nullptr : &level.methodNames.back());
     }
-    gathered.methods(level.methodNames.empty() ? nullptr : &level.methodNames.back());
   }
   gathered.assign(t);
   return m;
