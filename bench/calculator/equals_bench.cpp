@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calculator/calculator.h"
+#include "kit/fltk/fltk.h"
 #include "kit/internal.h"
 #include "kit/names.h"
 #include "xserver.h"
@@ -47,9 +48,9 @@ rt::Value activateThenPress(rt::Args& a) {
 
 // The program up to its window, the history set, the input "1234*5678/9";
 // `presses` then runs inside the activation.
-void runProgram(kit::Backend backend, const std::string& history, std::function<void()> presses) {
+void runProgram(void (*useBackend)(), const std::string& history, std::function<void()> presses) {
   rt::resetForTests();
-  kit::setBackend(backend);
+  useBackend();
   calculator::prepareProcess({});
   gActivate = rt::standIn(kit::name::kActivateWindow, activateThenPress);
   gPresses = [&history, presses] {
@@ -71,7 +72,7 @@ void checkGrown(benchmark::State& state, const std::string& history) {
 
 void BM_EqualsHeadless(benchmark::State& state) {
   const std::string history = historyOf(static_cast<int>(state.range(0)));
-  runProgram(kit::Backend::Headless, history, [&] {
+  runProgram(kit::useHeadless, history, [&] {
     for (auto _ : state) kit::headless::click("win1", "btnequal");
     checkGrown(state, history);
   });
@@ -79,7 +80,7 @@ void BM_EqualsHeadless(benchmark::State& state) {
 
 void BM_EqualsOnTheWidget(benchmark::State& state) {
   const std::string history = historyOf(static_cast<int>(state.range(0)));
-  runProgram(kit::Backend::Fltk, history, [&] {
+  runProgram(kit::useFltk, history, [&] {
     const kit::Element& button = *kit::control("win1", "btnequal");
     Fl::flush();
     XSync(fl_display, False);

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "calculator/calculator.h"
-#include "kit/kit.h"
+#include "kit/fltk/fltk.h"
 
 int main(int argc, char** argv) {
   std::vector<rt::Value> args(argv + 1, argv + argc);
-  kit::setBackend(kit::Backend::Fltk);
+  kit::useFltk();
   calculator::prepareProcess(args);
   calculator::runStartProcedure(args);
   return 0;

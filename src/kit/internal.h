@@ -51,7 +51,7 @@ class Screen {
 };
 Screen& screen();
 Screen& headlessScreen();
-Screen& fltkScreen();
+void setScreen(Screen& s);  // what draws the model from now on
 void resetHeadless();  // no driver, no boxes, no box log
 
 // ---- The model (model.cpp) ----

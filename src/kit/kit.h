@@ -50,10 +50,10 @@ void releaseHotKeysAndFonts();
 // process ends with exit code 0, without asking.
 [[noreturn]] void endProgram();
 
-enum class Backend { Headless, Fltk };
-// FLTK is the default; choose before the first window is shown.
-void setBackend(Backend b);
-Backend backend();
+// The headless back end, which the kit starts with: nothing is drawn and
+// tests drive the model (headless:: below). A program that shows windows
+// picks the FLTK one (kit/fltk/fltk.h). Choose before the first window is shown.
+void useHeadless();
 
 
 namespace headless {

@@ -23,7 +23,7 @@ using namespace sysdata;
 const char* const kCrLf = "\r\n";
 const ErrorReporter* reporter = nullptr;
 
-Backend current = Backend::Fltk;
+Screen* current = nullptr;  // none chosen: headless
 
 // The definition that is open, if any.
 struct Definition {
@@ -596,7 +596,8 @@ void setFocus(Element& w, int control) {
   if (Element* c = find(control)) screen().focus(w, *c);
 }
 
-Screen& screen() { return current == Backend::Headless ? headlessScreen() : fltkScreen(); }
+Screen& screen() { return current ? *current : headlessScreen(); }
+void setScreen(Screen& s) { current = &s; }
 
 void dispatchCommand(const Element& e) {
   rt::call(name::kEvents, {Value::integer(e.window), Value::integer(kWmCommand), Value::integer(e.id),
@@ -639,8 +640,7 @@ void releaseHotKeysAndFonts() {
   }
 }
 
-void setBackend(Backend b) { current = b; }
-Backend backend() { return current; }
+void useHeadless() { setScreen(headlessScreen()); }
 
 namespace {
 // A test's fresh start: no window, control, definition, reporter, driver or

@@ -14,7 +14,7 @@ namespace calctest {
 
 void prepare(std::span<rt::Value> args) {
   rt::resetForTests();
-  kit::setBackend(kit::Backend::Headless);
+  kit::useHeadless();
   calculator::prepareProcess(args);
 }
 

@@ -9,7 +9,7 @@ namespace errorsys_test {
 void startProcess(std::initializer_list<rt::ProcDef> mainProcs, const std::string& logPath,
                   const std::string& boxLogPath) {
   rt::resetForTests();
-  kit::setBackend(kit::Backend::Headless);
+  kit::useHeadless();
   rt::registerModule("MAIN", mainProcs);
   kit::registerModule();
   errorsys::registerModule();

@@ -3,6 +3,7 @@
 // gtest before X11, whose macros (None, Bool) would break it.
 #include "support.h"
 #include "kit/internal.h"
+#include "kit/fltk/fltk.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -25,7 +26,7 @@ class Fltk : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    kit::setBackend(kit::Backend::Fltk);
+    kit::useFltk();
     run({"xdotool", "mousemove", "1000", "700"});  // nothing hot
   }
   void TearDown() override {

@@ -128,7 +128,7 @@ Value runWin(rt::Args& a) {
 
 void KitTest::SetUp() {
   rt::resetForTests();
-  kit::setBackend(kit::Backend::Headless);
+  kit::useHeadless();
   // A death test's child started again (threadsafe style) works in its
   // parent's folder, which it finds through the parent's process id.
   const char* parent = std::getenv("KIT_TEST_PARENT_PID");
