@@ -1,7 +1,9 @@
 // The application module "MAIN": start procedure, window resistance and the
-// button handlers. Every statement sets its source line before it runs, so
-// that the call stack (and with it the error report) shows where it stands.
+// button handlers. Every statement sets its source line (lines.h) before it
+// runs, so that the call stack (and with it the error report) shows where it
+// stands.
 #include "calculator/calculator.h"
+#include "calculator/lines.h"
 
 #include <string_view>
 #include "kit/names.h"
@@ -9,7 +11,6 @@
 
 namespace calculator {
 
-using rt::setLine;
 using rt::Value;
 
 namespace {
@@ -31,28 +32,28 @@ struct ButtonDef {
   int col, row, width;
   const char* handler;
   const char* arg;
-  int line;
+  Line line;
 };
 
 constexpr ButtonDef kButtons[] = {
-    {"btn1", "1", 55, 106, 40, "ADDNUM", "1", 71},
-    {"btn2", "2", 109, 106, 40, "ADDNUM", "2", 77},
-    {"btn3", "3", 163, 106, 40, "ADDNUM", "3", 83},
-    {"btn4", "4", 55, 156, 40, "ADDNUM", "4", 89},
-    {"btn5", "5", 109, 156, 40, "ADDNUM", "5", 95},
-    {"btn6", "6", 163, 156, 40, "ADDNUM", "6", 101},
-    {"btn7", "7", 55, 199, 40, "ADDNUM", "7", 107},
-    {"btn8", "8", 109, 199, 40, "ADDNUM", "8", 113},
-    {"btn9", "9", 163, 199, 40, "ADDNUM", "9", 119},
-    {"btn0", "0", 213, 199, 40, "ADDNUM", "0", 125},
-    {"btnplus", "+", 265, 60, 40, "ADDSIGN", "+", 131},
-    {"btnmin", "-", 265, 106, 40, "ADDSIGN", "-", 137},
-    {"btnmul", "*", 265, 158, 40, "ADDSIGN", "*", 143},
-    {"btndiv", "/", 265, 199, 40, "ADDSIGN", "/", 149},
-    {"btnequal", "=", 265, 15, 40, "RESULT", "", 155},
-    {"btnclear", "Clear", 163, 60, 40, "CLEARALL", "", 161},
+    {"btn1", "1", 55, 106, 40, "ADDNUM", "1", Line::Btn1},
+    {"btn2", "2", 109, 106, 40, "ADDNUM", "2", Line::Btn2},
+    {"btn3", "3", 163, 106, 40, "ADDNUM", "3", Line::Btn3},
+    {"btn4", "4", 55, 156, 40, "ADDNUM", "4", Line::Btn4},
+    {"btn5", "5", 109, 156, 40, "ADDNUM", "5", Line::Btn5},
+    {"btn6", "6", 163, 156, 40, "ADDNUM", "6", Line::Btn6},
+    {"btn7", "7", 55, 199, 40, "ADDNUM", "7", Line::Btn7},
+    {"btn8", "8", 109, 199, 40, "ADDNUM", "8", Line::Btn8},
+    {"btn9", "9", 163, 199, 40, "ADDNUM", "9", Line::Btn9},
+    {"btn0", "0", 213, 199, 40, "ADDNUM", "0", Line::Btn0},
+    {"btnplus", "+", 265, 60, 40, "ADDSIGN", "+", Line::BtnPlus},
+    {"btnmin", "-", 265, 106, 40, "ADDSIGN", "-", Line::BtnMin},
+    {"btnmul", "*", 265, 158, 40, "ADDSIGN", "*", Line::BtnMul},
+    {"btndiv", "/", 265, 199, 40, "ADDSIGN", "/", Line::BtnDiv},
+    {"btnequal", "=", 265, 15, 40, "RESULT", "", Line::BtnEqual},
+    {"btnclear", "Clear", 163, 60, 40, "CLEARALL", "", Line::BtnClear},
 };
-constexpr ButtonDef kBackspace = {"btnbackspace", "Backspace", 56, 60, 92, "BACKSPACE", "", 188};
+constexpr ButtonDef kBackspace = {"btnbackspace", "Backspace", 56, 60, 92, "BACKSPACE", "", Line::BtnBackspace};
 
 void defineButton(const ButtonDef& b) {
   setLine(b.line);
@@ -61,7 +62,7 @@ void defineButton(const ButtonDef& b) {
             num(30), "", "Arial", num(9), false, false, false, false, false, false});
 }
 
-void defineLabel(const char* name, const char* caption, int row, int line) {
+void defineLabel(const char* name, const char* caption, int row, Line line) {
   setLine(line);
   rt::call(kit::name::kDefineLabel, {name, Value(), num(10), num(row), caption, num(40), num(20), "Arial", num(9),
                             false, false, false, false, rgb(236, 233, 216), rgb(0, 0, 0), false, false,
@@ -77,17 +78,27 @@ void setInput(std::string text) { rt::call(kit::name::kSetProperty, {"win1", "te
 
 bool isOperator(std::string_view c) { return c == "+" || c == "-" || c == "*" || c == "/"; }
 
+// The lines of one append to the history: the read, the test, the history's
+// first line and the join.
+struct PrintLines {
+  Line read, test, first, join;
+};
+constexpr PrintLines kPrintExpression = {Line::PrintExpressionRead, Line::PrintExpressionTest,
+                                         Line::PrintExpressionFirst, Line::PrintExpressionJoin};
+constexpr PrintLines kPrintResult = {Line::PrintResultRead, Line::PrintResultTest, Line::PrintResultFirst,
+                                     Line::PrintResultJoin};
+
 // Adds a line to the history box, which holds its lines separated by CR LF
-// and none after the last; the five statements start at `line`.
-void printToHistory(const std::string& text, int line) {
-  setLine(line);
+// and none after the last.
+void printToHistory(const std::string& text, const PrintLines& lines) {
+  setLine(lines.read);
   std::string history = getValue("Edit1");
-  setLine(line + 1);
+  setLine(lines.test);
   if (rt::emptyLooking(history)) {
-    setLine(line + 2);
+    setLine(lines.first);
     rt::call(kit::name::kSetProperty, {"win1", "Edit1", "VALUE", text});
   } else {
-    setLine(line + 4);
+    setLine(lines.join);
     // Joined in one buffer of the final size, then moved to the kit.
     history.reserve(history.size() + 2 + text.size());
     history += "\r\n";
@@ -97,189 +108,189 @@ void printToHistory(const std::string& text, int line) {
 }
 
 Value MAIN(rt::Args&) {
-  setLine(17);
+  setLine(Line::NewServer);
   rt::call(zqlib::name::kNewServer, {"Server1", "Slave", "000"});
-  setLine(19);
+  setLine(Line::DataSection);
   rt::assign("ZQ_FLAG3", num(1));
   rt::assign("ZQ_FLAG", num(1));
   rt::assign("ZQ_FLAG2", num(1));
-  setLine(20);
+  setLine(Line::WiringSection);
   rt::assign("ZQ_FLAG", num(4));
   rt::assign("ZQ_FLAG2", num(3));
   rt::assign("ZQ_FLAG3", num(2));
-  setLine(21);
+  setLine(Line::NewCircuit);
   rt::call(zqlib::name::kNewCircuit, {"Main"});
-  setLine(22);
+  setLine(Line::NewBranch);
   rt::call(zqlib::name::kNewBranch, {"Main"});
-  setLine(23);
+  setLine(Line::NewResistance);
   rt::call(zqlib::name::kNResis, {"Main"});
-  setLine(24);
+  setLine(Line::VetoSection);
   rt::assign("ZQ_FLAG3", num(3));
-  setLine(27);
+  setLine(Line::BindEvents);
   rt::call(zqlib::name::kNewR, {"WIN32EVENTS()", "WIN32EVENTS"});
-  setLine(29);
+  setLine(Line::AddIdle);
   rt::call(zqlib::name::kAddRes, {"WIN32EVENTS"});
-  setLine(32);
+  setLine(Line::BindWindow);
   rt::call(zqlib::name::kNewR, {"RUZSLC1()", kWindowAddress});
-  setLine(35);
+  setLine(Line::CallWindow);
   rt::call(zqlib::name::kCallR, {kWindowAddress});
-  setLine(36);
+  setLine(Line::MainEnd);
   return Value();
 }
 
 Value STARTSERVER(rt::Args&) {
-  setLine(39);
+  setLine(Line::FireOn);
   rt::call(zqlib::name::kFireOn);
-  setLine(40);
+  setLine(Line::StartServerEnd);
   return Value();
 }
 
 Value WIN32EVENTS(rt::Args&) {
-  setLine(43);
+  setLine(Line::ProcessMessages);
   rt::call(kit::name::kProcessMessages);
-  setLine(44);
+  setLine(Line::Win32EventsEnd);
   return Value();
 }
 
 Value RUZSLC1(rt::Args&) {
-  setLine(58);
+  setLine(Line::DefineWindow);
   rt::call(kit::name::kDefineWindow, {"win1", "Calculator", num(10), num(10), num(326), num(474), false, false, false,
                              rgb(236, 233, 216), true, "KIVOICON"});
-  setLine(65);
+  setLine(Line::DefineText1);
   rt::call(kit::name::kDefineTextBox, {"text1", Value(), num(58), num(14), num(200), num(30), Value(), "Arial", num(9),
                               Value(), Value(), false, false, false, false, false, rgb(255, 255, 255),
                               rgb(0, 0, 0), false, false, false, false});
   for (const ButtonDef& b : kButtons) defineButton(b);
-  defineLabel("lbl1", "Input", 20, 168);
-  defineLabel("lbl2", "History", 240, 175);
-  setLine(182);
+  defineLabel("lbl1", "Input", 20, Line::DefineLbl1);
+  defineLabel("lbl2", "History", 240, Line::DefineLbl2);
+  setLine(Line::DefineEdit1);
   rt::call(kit::name::kDefineEditBox, {"edit1", Value(), num(58), num(240), num(250), num(140), Value(), "Arial", num(9),
                               Value(), Value(), true, rgb(64, 0, 64), rgb(255, 255, 255), true, true, false,
                               false, false, false});
   defineButton(kBackspace);
-  setLine(189);
+  setLine(Line::MainMenu);
   rt::call(kit::name::kDefineMainMenu);
-  setLine(190);
+  setLine(Line::MenuPopup);
   rt::call(kit::name::kDefineMenuPopup, {"File", Value()});
-  setLine(191);
+  setLine(Line::MenuItem);
   rt::call(kit::name::kDefineMenuItem, {"Exit", action("MYEXIT"), Value(), Value(), false, false, Value(), Value(), Value()});
-  setLine(192);
+  setLine(Line::EndMenuPopup);
   rt::call(kit::name::kEndMenuPopup);
-  setLine(193);
+  setLine(Line::EndMenu);
   rt::call(kit::name::kEndMenu);
-  setLine(194);
+  setLine(Line::MessageBar);
   rt::call(kit::name::kBeginMessageBar, {"StatusBar", false, Value()});
-  setLine(196);
+  setLine(Line::ItemMessage);
   rt::call(kit::name::kDefineItemMessage, {"STATUSITEM", num(0), num(0), "Ready", Value(), Value(), num(0), Value()});
-  setLine(198);
+  setLine(Line::EndMessageBar);
   rt::call(kit::name::kEndMessageBar);
-  setLine(200);
+  setLine(Line::EndWindow);
   rt::call(kit::name::kEndWindow);
-  setLine(202);
+  setLine(Line::DisableInput);
   rt::call(kit::name::kSetProperty, {"win1", "text1", "Enabled", false});
-  setLine(203);
+  setLine(Line::Activate);
   rt::call(kit::name::kActivateWindow, {rt::makeList({"win1"}), false});
   return Value();
 }
 
 Value ADDNUM(rt::Args& args) {
   const Value& digit = args[1];
-  setLine(206);
+  setLine(Line::AddNumRead);
   std::string mytext = getValue("text1");
-  setLine(207);
+  setLine(Line::AddNumTrim);
   mytext = rt::allTrim(mytext);
-  setLine(208);
+  setLine(Line::AddNumAppend);
   mytext += digit.textOrEmpty();
-  setLine(209);
+  setLine(Line::AddNumStore);
   setInput(mytext);
-  setLine(210);
+  setLine(Line::AddNumEnd);
   return Value();
 }
 
 Value ADDSIGN(rt::Args& args) {
   const Value& sign = args[1];
-  setLine(212);
+  setLine(Line::AddSignRead);
   std::string mytext = getValue("text1");
-  setLine(213);
+  setLine(Line::AddSignTrim);
   mytext = rt::allTrim(mytext);
-  setLine(214);
+  setLine(Line::AddSignIfEmpty);
   if (mytext.empty()) {
-    setLine(215);
+    setLine(Line::AddSignReturn);
     return num(0);
   }
-  setLine(217);
+  setLine(Line::AddSignLast);
   std::string myout = rt::right(mytext, 1);
-  setLine(218);
+  setLine(Line::AddSignIfOperator);
   if (!isOperator(myout)) {
-    setLine(219);
+    setLine(Line::AddSignAppend);
     mytext += sign.textOrEmpty();
-    setLine(220);
+    setLine(Line::AddSignStore);
     setInput(mytext);
   }
-  setLine(222);
+  setLine(Line::AddSignEnd);
   return Value();
 }
 
 Value CLEARALL(rt::Args&) {
-  setLine(224);
+  setLine(Line::ClearStore);
   setInput("");
-  setLine(225);
+  setLine(Line::ClearEnd);
   return Value();
 }
 
 Value RESULT(rt::Args&) {
-  setLine(227);
+  setLine(Line::ResultRead);
   std::string myout = getValue("text1");
-  setLine(228);
+  setLine(Line::ResultTrim);
   myout = rt::allTrim(myout);
-  setLine(229);
+  setLine(Line::ResultIfEmpty);
   if (myout.empty()) {
-    setLine(230);
+    setLine(Line::ResultReturn);
     return num(0);
   }
   const std::string input = myout;
-  setLine(232);
+  setLine(Line::ResultLast);
   myout = rt::right(myout, 1);
-  setLine(233);
+  setLine(Line::ResultIfOperator);
   // An input that does not compile (digits after a result of asterisks) is
   // refused like one ending with an operator, not left to end the program.
   if (!isOperator(myout) && rt::compiles(input)) {
-    setLine(234);
+    setLine(Line::ResultReadAgain);
     myout = getValue("text1");
-    printToHistory(myout, 235);
-    setLine(240);
+    printToHistory(myout, kPrintExpression);
+    setLine(Line::ResultEval);
     Value value = rt::eval(myout);
-    setLine(241);
+    setLine(Line::ResultStr);
     myout = value.isNumber() ? rt::str(value.number()) : std::string();
-    setLine(242);
+    setLine(Line::ResultTrimValue);
     myout = rt::allTrim(myout);
-    printToHistory("---> " + myout, 243);
-    setLine(248);
+    printToHistory("---> " + myout, kPrintResult);
+    setLine(Line::ResultStore);
     setInput(myout);
   }
-  setLine(250);
+  setLine(Line::ResultEnd);
   return Value();
 }
 
 Value BACKSPACE(rt::Args&) {
-  setLine(252);
+  setLine(Line::BackspaceRead);
   std::string mytext = getValue("text1");
-  setLine(253);
+  setLine(Line::BackspaceTrim);
   mytext = rt::allTrim(mytext);
-  setLine(254);
+  setLine(Line::BackspaceCount);
   const int64_t mycount = static_cast<int64_t>(mytext.size());
-  setLine(255);
+  setLine(Line::BackspaceLeft);
   mytext = rt::left(mytext, mycount - 1);
-  setLine(256);
+  setLine(Line::BackspaceStore);
   setInput(mytext);
-  setLine(257);
+  setLine(Line::BackspaceEnd);
   return Value();
 }
 
 Value MYEXIT(rt::Args&) {
-  setLine(259);
+  setLine(Line::Release);
   rt::call(kit::name::kDoMethod, {"win1", "Release"});
-  setLine(260);
+  setLine(Line::MyExitEnd);
   return Value();
 }
 

@@ -19,13 +19,6 @@ void prepareProcess(std::span<rt::Value> args);
 // code 0.
 void runStartProcedure(std::span<rt::Value> args);
 
-// The step rows that INIT_MAIN$ registers for the window resistance.
-struct StepRow {
-  const char* text;
-  int first;
-  int last;
-};
-std::span<const StepRow> stepRows();
 inline constexpr const char* kWindowAddress = "Circuits\\Main\\Main\\Main";
 
 }  // namespace calculator

@@ -9,9 +9,7 @@
 
 namespace {
 
-const std::string kMapped =
-    "Called From:  Goal: Main Step: Activate window Resistance: Circuits\\Main\\Main\\Main Line: 156 ( RUZSLC1() , "
-    "203 ) \r\n";
+const std::string kMapped = calctest::activationLevel("RUZSLC1") + "\r\n";
 const std::string kMessage = "Error BASE/1132  Bound error: array access";
 
 // Test-only stand-in for a handler: a fatal run-time error.

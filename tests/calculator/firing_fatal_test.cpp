@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "calculator/lines.h"
 #include "kit/kit.h"
 #include "session.h"
 
@@ -13,7 +14,7 @@ namespace {
 const char* const kMain = "Circuits\\Main\\Main\\Main";
 
 rt::Value failingResistance(rt::Args&) {
-  rt::setLine(203);
+  calculator::setLine(calculator::Line::Activate);
   rt::raise(rt::makeError(rt::kErrBound, 1132, "Bound error", "array access"));
   return {};
 }
@@ -76,11 +77,8 @@ TEST(FiringFatal, TheLogNamesTheLevelsFromTheResistanceToTheLoop) {
     EXPECT_EXIT(fireToTheEnd(log, direction), testing::ExitedWithCode(0), "");
     const std::string entry = rt::readFile(log);
     EXPECT_NE(entry.find("Error BASE/1132  Bound error: array access</p>"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("Called From:  Goal: Main Step: Activate window Resistance: Circuits\\Main\\Main\\Main "
-                         "Line: 156 ( FAILRES() , 203 ) \r\n<BR>\r\n"),
-              std::string::npos)
-        << entry;
-    // STARTSERVER, at its line 39, maps to nothing: one empty level, the last.
+    EXPECT_NE(entry.find(calctest::activationLevel("FAILRES") + "\r\n<BR>\r\n"), std::string::npos) << entry;
+    // STARTSERVER, at its first line, maps to nothing: one empty level, the last.
     EXPECT_NE(entry.find("( ZQ_FIREON() , "), std::string::npos);
     EXPECT_EQ(entry.substr(entry.rfind(" ) \r\n<BR>\r\n") + 11), "<BR>\r\n<HR>\r\n</BODY></HTML>");
     runs.push_back(mappedLevels(entry));

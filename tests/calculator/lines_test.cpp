@@ -4,11 +4,13 @@
 
 #include <map>
 
-#include "calculator/calculator.h"
+#include "calculator/lines.h"
 #include "kit/kit.h"
 #include "session.h"
 
 namespace {
+
+using calculator::Line;
 
 std::map<std::string, rt::ProcFn>& originals() {
   static std::map<std::string, rt::ProcFn> m;
@@ -54,20 +56,71 @@ std::vector<std::string> callersDuring(std::function<void()> driver, bool fromSt
   return calls();
 }
 
-// The step row of the window resistance's map that covers a source line.
-std::string stepOf(int line) {
+// What the recording notes for a call from `proc` at the statement `l`.
+std::string caller(const char* proc, Line l) {
+  return std::string(proc) + " " + std::to_string(calculator::sourceLine(l));
+}
+
+// The step row of the window resistance's map that covers a statement.
+std::string stepOf(Line l) {
+  const int relative = calculator::sourceLine(l) - calculator::kStepOffset;
   for (const calculator::StepRow& r : calculator::stepRows())
-    if (r.first != 0 && r.first <= line - 47 && line - 47 <= r.last) return r.text;
+    if (r.first != 0 && r.first <= relative && relative <= r.last) return r.text;
   return "<none>";
+}
+
+// The lines that the application's text gives its statements; every other
+// test names them.
+TEST(SourceLines, AreTheApplicationsOwn) {
+  const std::pair<Line, int> kLines[] = {
+      {Line::NewServer, 17}, {Line::DataSection, 19}, {Line::WiringSection, 20}, {Line::NewCircuit, 21},
+      {Line::NewBranch, 22}, {Line::NewResistance, 23}, {Line::VetoSection, 24}, {Line::BindEvents, 27},
+      {Line::AddIdle, 29}, {Line::BindWindow, 32}, {Line::CallWindow, 35}, {Line::MainEnd, 36},
+      {Line::FireOn, 39}, {Line::StartServerEnd, 40}, {Line::ProcessMessages, 43}, {Line::Win32EventsEnd, 44},
+      {Line::DefineWindow, 58}, {Line::DefineText1, 65}, {Line::Btn1, 71}, {Line::Btn2, 77}, {Line::Btn3, 83},
+      {Line::Btn4, 89}, {Line::Btn5, 95}, {Line::Btn6, 101}, {Line::Btn7, 107}, {Line::Btn8, 113},
+      {Line::Btn9, 119}, {Line::Btn0, 125}, {Line::BtnPlus, 131}, {Line::BtnMin, 137}, {Line::BtnMul, 143},
+      {Line::BtnDiv, 149}, {Line::BtnEqual, 155}, {Line::BtnClear, 161}, {Line::DefineLbl1, 168},
+      {Line::DefineLbl2, 175}, {Line::DefineEdit1, 182}, {Line::BtnBackspace, 188}, {Line::MainMenu, 189},
+      {Line::MenuPopup, 190}, {Line::MenuItem, 191}, {Line::EndMenuPopup, 192}, {Line::EndMenu, 193},
+      {Line::MessageBar, 194}, {Line::ItemMessage, 196}, {Line::EndMessageBar, 198}, {Line::EndWindow, 200},
+      {Line::DisableInput, 202}, {Line::Activate, 203},
+      {Line::AddNumRead, 206}, {Line::AddNumTrim, 207}, {Line::AddNumAppend, 208}, {Line::AddNumStore, 209},
+      {Line::AddNumEnd, 210},
+      {Line::AddSignRead, 212}, {Line::AddSignTrim, 213}, {Line::AddSignIfEmpty, 214}, {Line::AddSignReturn, 215},
+      {Line::AddSignLast, 217}, {Line::AddSignIfOperator, 218}, {Line::AddSignAppend, 219},
+      {Line::AddSignStore, 220}, {Line::AddSignEnd, 222},
+      {Line::ClearStore, 224}, {Line::ClearEnd, 225},
+      {Line::ResultRead, 227}, {Line::ResultTrim, 228}, {Line::ResultIfEmpty, 229}, {Line::ResultReturn, 230},
+      {Line::ResultLast, 232}, {Line::ResultIfOperator, 233}, {Line::ResultReadAgain, 234},
+      {Line::PrintExpressionRead, 235}, {Line::PrintExpressionTest, 236}, {Line::PrintExpressionFirst, 237},
+      {Line::PrintExpressionJoin, 239}, {Line::ResultEval, 240}, {Line::ResultStr, 241},
+      {Line::ResultTrimValue, 242}, {Line::PrintResultRead, 243}, {Line::PrintResultTest, 244},
+      {Line::PrintResultFirst, 245}, {Line::PrintResultJoin, 247}, {Line::ResultStore, 248},
+      {Line::ResultEnd, 250},
+      {Line::BackspaceRead, 252}, {Line::BackspaceTrim, 253}, {Line::BackspaceCount, 254},
+      {Line::BackspaceLeft, 255}, {Line::BackspaceStore, 256}, {Line::BackspaceEnd, 257},
+      {Line::Release, 259}, {Line::MyExitEnd, 260},
+      {Line::On, 266}, {Line::StepResource, 267}, {Line::StepGoal, 268}, {Line::RegisterSteps, 269},
+      {Line::InitEnd, 429}};
+  ASSERT_EQ(std::size(kLines), static_cast<size_t>(calculator::kLineCount));
+  for (auto [line, number] : kLines) EXPECT_EQ(calculator::sourceLine(line), number) << static_cast<int>(line);
+  EXPECT_EQ(calculator::kStepOffset, 47);
 }
 
 TEST(SourceLines, StartAndWindowDefinition) {
   std::vector<std::string> got = callersDuring([] {}, true);
-  std::vector<std::string> want = {"MAIN 17", "MAIN 21", "MAIN 22", "MAIN 23", "MAIN 27", "MAIN 29", "MAIN 32",
-                                   "MAIN 35", "RUZSLC1 58", "RUZSLC1 65"};
-  for (int line = 71; line <= 161; line += 6) want.push_back("RUZSLC1 " + std::to_string(line));
-  for (int line : {168, 175, 182, 188, 189, 190, 191, 192, 193, 194, 196, 198, 200, 202, 203})
-    want.push_back("RUZSLC1 " + std::to_string(line));
+  std::vector<std::string> want;
+  for (Line l : {Line::NewServer, Line::NewCircuit, Line::NewBranch, Line::NewResistance, Line::BindEvents,
+                 Line::AddIdle, Line::BindWindow, Line::CallWindow})
+    want.push_back(caller("MAIN", l));
+  for (Line l : {Line::DefineWindow, Line::DefineText1, Line::Btn1, Line::Btn2, Line::Btn3, Line::Btn4, Line::Btn5,
+                 Line::Btn6, Line::Btn7, Line::Btn8, Line::Btn9, Line::Btn0, Line::BtnPlus, Line::BtnMin,
+                 Line::BtnMul, Line::BtnDiv, Line::BtnEqual, Line::BtnClear, Line::DefineLbl1, Line::DefineLbl2,
+                 Line::DefineEdit1, Line::BtnBackspace, Line::MainMenu, Line::MenuPopup, Line::MenuItem,
+                 Line::EndMenuPopup, Line::EndMenu, Line::MessageBar, Line::ItemMessage, Line::EndMessageBar,
+                 Line::EndWindow, Line::DisableInput, Line::Activate})
+    want.push_back(caller("RUZSLC1", l));
   EXPECT_EQ(got, want);
 }
 
@@ -76,39 +129,42 @@ struct HandlerLines {
   const char* presses;  // before the recorded one
   const char* pressed;
   const char* handler;
-  std::vector<std::pair<int, const char*>> lines;  // each with the step row that covers it
+  std::vector<std::pair<Line, const char*>> lines;  // each with the step row that covers it
 };
 
 std::ostream& operator<<(std::ostream& os, const HandlerLines& c) { return os << c.name; }
 
 const HandlerLines kHandlerCases[] = {
-    {"Digit", "", "7", "ADDNUM", {{206, "mytext = win1.text1.Value"}, {209, "win1.text1.Value := mytext"}}},
-    {"Operator", "7", "+", "ADDSIGN", {{212, "mytext = win1.text1.Value"}, {220, "win1.text1.Value := mytext"}}},
-    {"RefusedOperator", "", "+", "ADDSIGN", {{212, "mytext = win1.text1.Value"}}},
-    {"Clear", "7", "C", "CLEARALL", {{224, "win1.text1.Value := ''"}}},
-    {"Backspace", "7", "B", "BACKSPACE", {{252, "mytext = win1.text1.Value"}, {256, "win1.text1.Value := mytext"}}},
+    {"Digit", "", "7", "ADDNUM",
+     {{Line::AddNumRead, "mytext = win1.text1.Value"}, {Line::AddNumStore, "win1.text1.Value := mytext"}}},
+    {"Operator", "7", "+", "ADDSIGN",
+     {{Line::AddSignRead, "mytext = win1.text1.Value"}, {Line::AddSignStore, "win1.text1.Value := mytext"}}},
+    {"RefusedOperator", "", "+", "ADDSIGN", {{Line::AddSignRead, "mytext = win1.text1.Value"}}},
+    {"Clear", "7", "C", "CLEARALL", {{Line::ClearStore, "win1.text1.Value := ''"}}},
+    {"Backspace", "7", "B", "BACKSPACE",
+     {{Line::BackspaceRead, "mytext = win1.text1.Value"}, {Line::BackspaceStore, "win1.text1.Value := mytext"}}},
     {"FirstEquals",
      "7/2",
      "=",
      "RESULT",
-     {{227, "myout = win1.text1.Value"},
-      {234, "myout = win1.text1.Value"},
-      {235, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
-      {237, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
-      {243, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
-      {247, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
-      {248, "win1.text1.Value := myout"}}},
+     {{Line::ResultRead, "myout = win1.text1.Value"},
+      {Line::ResultReadAgain, "myout = win1.text1.Value"},
+      {Line::PrintExpressionRead, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintExpressionFirst, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintResultRead, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintResultJoin, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::ResultStore, "win1.text1.Value := myout"}}},
     {"LaterEquals",
      "1=",
      "=",
      "RESULT",
-     {{227, "myout = win1.text1.Value"},
-      {234, "myout = win1.text1.Value"},
-      {235, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
-      {239, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
-      {243, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
-      {247, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
-      {248, "win1.text1.Value := myout"}}},
+     {{Line::ResultRead, "myout = win1.text1.Value"},
+      {Line::ResultReadAgain, "myout = win1.text1.Value"},
+      {Line::PrintExpressionRead, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintExpressionJoin, "Print text (myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintResultRead, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::PrintResultJoin, "Print text ('---> ' +myout) to Editbox (Edit1) of Window (Win1)"},
+      {Line::ResultStore, "win1.text1.Value := myout"}}},
 };
 
 class Handlers : public testing::TestWithParam<HandlerLines> {};
@@ -125,8 +181,8 @@ TEST_P(Handlers, CallTheKitFromTheirOwnLines) {
       false);
   std::vector<std::string> want;
   for (auto [line, step] : c.lines) {
-    want.push_back(std::string(c.handler) + " " + std::to_string(line));
-    EXPECT_EQ(stepOf(line), step) << line;
+    want.push_back(caller(c.handler, line));
+    EXPECT_EQ(stepOf(line), step) << calculator::sourceLine(line);
   }
   EXPECT_EQ(got, want);
 }
@@ -136,24 +192,33 @@ INSTANTIATE_TEST_SUITE_P(Handlers, Handlers, testing::ValuesIn(kHandlerCases),
 
 TEST(SourceLines, ExitReleasesTheWindowFromItsLine) {
   std::vector<std::string> got = callersDuring([] { kit::headless::chooseMenuItem("win1", "Exit"); }, false);
-  EXPECT_EQ(got, (std::vector<std::string>{"MYEXIT 259"}));
-  EXPECT_EQ(stepOf(259), "win1.Release ( )");
+  EXPECT_EQ(got, (std::vector<std::string>{caller("MYEXIT", Line::Release)}));
+  EXPECT_EQ(stepOf(Line::Release), "win1.Release ( )");
 }
 
 // Every line of the window definition lies in the row that describes it.
 TEST(SourceLines, WindowStatementsFallInTheirRows) {
-  const std::pair<int, const char*> rows[] = {
-      {58, "Window Properties"},         {65, "TextBox Properties"},
-      {71, "Button Properties"},         {161, "Button Properties"},
-      {168, "Label Properties"},         {175, "Label Properties"},
-      {182, "Editbox Properties"},       {188, "Button Properties"},
-      {189, "START OF MAIN MENU"},       {190, "DEFINE POPUP 'File'"},
-      {191, "Define ITEM ( 'Exit' )"},   {192, "END OF POPUP"},
-      {193, "END OF MAIN MENU"},         {194, "Define New Statusbar"},
-      {196, "Define New StatusItem ( 'Ready' )"}, {198, "End Statusbar"},
-      {200, "End Of Window"},            {202, "win1.text1.Enabled := .f."},
-      {203, "Activate window"}};
-  for (auto [line, step] : rows) EXPECT_EQ(stepOf(line), step) << line;
+  const std::pair<Line, const char*> rows[] = {
+      {Line::DefineWindow, "Window Properties"},
+      {Line::DefineText1, "TextBox Properties"},
+      {Line::Btn1, "Button Properties"},
+      {Line::BtnClear, "Button Properties"},
+      {Line::DefineLbl1, "Label Properties"},
+      {Line::DefineLbl2, "Label Properties"},
+      {Line::DefineEdit1, "Editbox Properties"},
+      {Line::BtnBackspace, "Button Properties"},
+      {Line::MainMenu, "START OF MAIN MENU"},
+      {Line::MenuPopup, "DEFINE POPUP 'File'"},
+      {Line::MenuItem, "Define ITEM ( 'Exit' )"},
+      {Line::EndMenuPopup, "END OF POPUP"},
+      {Line::EndMenu, "END OF MAIN MENU"},
+      {Line::MessageBar, "Define New Statusbar"},
+      {Line::ItemMessage, "Define New StatusItem ( 'Ready' )"},
+      {Line::EndMessageBar, "End Statusbar"},
+      {Line::EndWindow, "End Of Window"},
+      {Line::DisableInput, "win1.text1.Enabled := .f."},
+      {Line::Activate, "Activate window"}};
+  for (auto [line, step] : rows) EXPECT_EQ(stepOf(line), step) << calculator::sourceLine(line);
 }
 
 }  // namespace
@@ -173,7 +238,8 @@ TEST(SourceLines, StartServerAndWin32EventsCallByName) {
   calls().clear();
   rt::call("STARTSERVER");
   rt::call("WIN32EVENTS");
-  EXPECT_EQ(calls(), (std::vector<std::string>{"STARTSERVER 39", "WIN32EVENTS 43"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{caller("STARTSERVER", Line::FireOn),
+                                               caller("WIN32EVENTS", Line::ProcessMessages)}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "calculator/calculator.h"
+#include "calculator/lines.h"
 #include "kit/kit.h"
 
 namespace calctest {
@@ -60,6 +61,13 @@ void press(std::string_view presses) {
 
 std::string input() { return valueOf("text1"); }
 std::string history() { return valueOf("edit1"); }
+
+std::string activationLevel(std::string_view proc) {
+  const int line = calculator::sourceLine(calculator::Line::Activate);
+  return "Called From:  Goal: Main Step: Activate window Resistance: " + std::string(calculator::kWindowAddress) +
+         " Line: " + std::to_string(line - calculator::kStepOffset) + " ( " + std::string(proc) + "() , " +
+         std::to_string(line) + " ) ";
+}
 
 std::string tempDir() {
   static std::atomic<int> n{0};

@@ -24,6 +24,10 @@ void press(std::string_view presses);
 std::string input();    // the text of text1
 std::string history();  // the text of edit1
 
+// The error report's text for a call level of `proc` (bound as "PROC()" to
+// the window resistance's address) standing on the window's activation.
+std::string activationLevel(std::string_view proc);
+
 // A fresh empty folder of this test's own.
 std::string tempDir();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculator/calculator.h"
+#include "calculator/lines.h"
 #include "kit/kit.h"
 #include "session.h"
 
