@@ -3,7 +3,9 @@
 // files honour.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,9 @@ inline constexpr int64_t kAppendLockOffset = 1000000000;  // one byte
 inline constexpr int64_t kFileLockOffset = 1000000001;
 inline constexpr int64_t kFileLockLength = 1000000000;
 // The record lock of record n is the one byte at kAppendLockOffset + n.
+// An append waits this long for the append lock, which an appender holds
+// only for the moment of its row; then the append is refused.
+inline constexpr std::chrono::seconds kAppendLockWait{3};
 
 // Sub-codes of the errors this layer raises (subsystem "DBF"). An open is
 // refused, as code 21, for one of four causes.
@@ -46,7 +51,8 @@ int64_t recNo();
 bool goTo(int64_t rec);  // false, at the end position, when no such row
 int64_t recCount();      // read from the file at each call when shared
 
-// Appends a blank row under the append lock (waited for) and makes it current.
+// Appends a blank row under the append lock (waited for up to
+// kAppendLockWait) and makes it current.
 bool appendBlank();
 // Character fields only: shorter values padded with blanks, longer ones cut.
 bool fieldPut(std::string_view field, const rt::Value& v);
@@ -54,13 +60,38 @@ rt::Value fieldGet(std::string_view field);  // NIL when there is no such field
 bool deleteRecord();
 bool isDeleted();
 
-// Tried once, never waiting. unlock() releases the current area's record and
+// Tried once, never waiting; a caller that waits for a lock retries it
+// with keepTrying(). unlock() releases the current area's record and
 // file locks, after its writes are on disk.
 bool fileLock();
 bool recordLock(int64_t rec);
 void unlock();
 
 void commitAll();  // every open table's writes to disk (fsync)
+
+// Waits between the tries of a lock until `bound` has passed in all: a
+// short random time, tens of microseconds at first and at most about a
+// millisecond, so that processes meeting at a lock take turns instead of
+// trying in step, and a lock given up is taken at once.
+class Backoff {
+ public:
+  explicit Backoff(std::chrono::microseconds bound);
+  bool pause();  // false, without waiting, once the bound has passed
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+  std::chrono::microseconds longest_;
+  std::minstd_rand random_;
+};
+
+// Tries `attempt` until it succeeds or `bound` has passed.
+template <class Attempt>
+bool keepTrying(std::chrono::microseconds bound, Attempt attempt) {
+  if (attempt()) return true;
+  for (Backoff wait(bound); wait.pause();)
+    if (attempt()) return true;
+  return false;
+}
 void closeArea();
 void closeAll();   // DBCLOSEALL
 

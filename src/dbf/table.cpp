@@ -29,7 +29,8 @@ uint32_t le32(const unsigned char* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-bool setLock(int fd, short type, int64_t start, int64_t length, bool wait) {
+// Never waits: a lock that is held elsewhere is refused.
+bool setLock(int fd, short type, int64_t start, int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -37,10 +38,13 @@ bool setLock(int fd, short type, int64_t start, int64_t length, bool wait) {
   fl.l_len = length;
   int rc;
   do {
-    rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl);
+    rc = fcntl(fd, F_OFD_SETLK, &fl);
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }
+
+// What a refused lock sets errno to when another holds it.
+bool heldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
 
 bool readAll(int fd, void* buf, size_t n, int64_t offset) {
   auto* p = static_cast<char*>(buf);
@@ -80,8 +84,8 @@ std::unique_ptr<Table> Table::open(const std::string& path, bool shared, Refusal
     why = {Refusal::NotAFile};
     return nullptr;
   }
-  if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1, false)) {
-    why = {Refusal::System, (errno == EAGAIN || errno == EACCES) ? rt::kOsSharingViolation : errno};
+  if (!setLock(fd, shared ? F_RDLCK : F_WRLCK, kShareLockOffset, 1)) {
+    why = {Refusal::System, heldElsewhere(errno) ? rt::kOsSharingViolation : errno};
     return nullptr;
   }
   if (!t->parseHeader()) {
@@ -181,11 +185,17 @@ Status Table::writeAt(int64_t offset, std::string_view bytes) {
 
 Status Table::appendBlank() {
   if (Status s = flush(); !s) return s;
-  if (!setLock(fd_, F_WRLCK, kAppendLockOffset, 1, true)) return {Status::AppendLock, errno};
+  // Waited for while another holds it; any other failure refuses at once.
+  int err = 0;
+  keepTrying(kAppendLockWait, [&] {
+    err = setLock(fd_, F_WRLCK, kAppendLockOffset, 1) ? 0 : errno;
+    return !heldElsewhere(err);
+  });
+  if (err) return {Status::AppendLock, err};
   unsigned char c4[4];
   if (!readAll(fd_, c4, 4, 4)) {
     int err = errno ? errno : EIO;
-    setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
+    setLock(fd_, F_UNLCK, kAppendLockOffset, 1);
     return {Status::Write, err};
   }
   appended_ = true;
@@ -216,7 +226,7 @@ Status Table::writeAppended() {
                           static_cast<char>(c >> 24)};
     s = writeAt(1, std::string_view(head, sizeof head));
   }
-  setLock(fd_, F_UNLCK, kAppendLockOffset, 1, false);
+  setLock(fd_, F_UNLCK, kAppendLockOffset, 1);
   if (s) {
     count_ = rec_;
   } else {  // not counted: the row is not there
@@ -264,9 +274,9 @@ Status Table::sync() {
 }
 
 bool Table::tryLock(int64_t start, int64_t length) {
-  return setLock(fd_, F_WRLCK, start, length, false);
+  return setLock(fd_, F_WRLCK, start, length);
 }
 
-void Table::unlockAll() { setLock(fd_, F_UNLCK, kFileLockOffset, kLockSpan, false); }
+void Table::unlockAll() { setLock(fd_, F_UNLCK, kFileLockOffset, kLockSpan); }
 
 }  // namespace dbf::detail

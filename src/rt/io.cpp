@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace rt {
 namespace {
@@ -109,12 +107,27 @@ bool fclose(int handle) {
 
 int ferror() { return g_ferror; }
 
+// A pipe, a device or a folder reads as a missing file: O_NONBLOCK keeps
+// the open of a pipe from waiting for a writer, and nothing but a regular
+// file is read.
 std::string readFile(std::string_view path) {
-  std::ifstream in{std::string(path), std::ios::binary};
-  if (!in) return {};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n > 0)
+        text.append(buf, static_cast<size_t>(n));
+      else if (errno != EINTR) {
+        text.clear();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 Console& console() {

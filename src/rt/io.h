@@ -25,7 +25,7 @@ int ferror();
 // ending the process with SIGXFSZ. Every layer that opens files for writing
 // calls it; it acts once.
 void keepRunningPastFileSizeLimit();
-// Reads a whole text file; "" when it cannot be read.
+// Reads a whole text file; "" when it cannot be read or is no regular file.
 std::string readFile(std::string_view path);
 
 // The console: lines go to an output sink and keys come from an input

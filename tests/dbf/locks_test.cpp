@@ -12,8 +12,8 @@
 #include "support.h"
 
 namespace dbftest {
-// While set, a waiting lock fails as it does when the system's lock table is full.
-std::atomic<bool> gWaitingLocksFail{false};
+// While set, the append lock fails as it does when the system's lock table is full.
+std::atomic<bool> gAppendLockFails{false};
 }  // namespace dbftest
 
 // Every fcntl of this test program passes here first.
@@ -22,7 +22,8 @@ extern "C" int fcntl(int fd, int cmd, ...) {
   va_start(ap, cmd);
   void* arg = va_arg(ap, void*);
   va_end(ap);
-  if (cmd == F_OFD_SETLKW && dbftest::gWaitingLocksFail) {
+  const auto* fl = static_cast<const struct flock*>(arg);
+  if (cmd == F_OFD_SETLK && fl->l_type == F_WRLCK && fl->l_start == dbf::kAppendLockOffset && dbftest::gAppendLockFails) {
     errno = ENOLCK;
     return -1;
   }
@@ -176,17 +177,21 @@ TEST_F(LockRangeTest, RecordLocksNeedAnExistingRow) {
   EXPECT_TRUE(dbf::recordLock(5));
 }
 
-TEST_F(LockRangeTest, AppendWaitsForTheAppendLock) {
-  std::string p = fiveRows();
+// Another descriptor holding the append lock, as another program would.
+int holdAppendLock(const std::string& p) {
   int fd = open(p.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
-  fl.l_start = 1000000000;
+  fl.l_start = dbf::kAppendLockOffset;
   fl.l_len = 1;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+  EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+  return fd;
+}
 
+TEST_F(LockRangeTest, AppendWaitsForTheAppendLock) {
+  std::string p = fiveRows();
+  int fd = holdAppendLock(p);
   Peer writer([&](Peer& self) {
     close(fd);  // the lock stays with the parent's descriptor alone
     if (!dbf::useArea(p, true, "peer") || !dbf::appendBlank()) return 1;
@@ -207,24 +212,32 @@ TEST_F(LockRangeTest, AppendWaitsForTheAppendLock) {
   EXPECT_EQ(dbf::fieldGet("NAME").text(), "late");
 }
 
+// Refused at once by the system, or held elsewhere beyond the wait: the
+// defaultable code 40, and no row.
 TEST_F(LockRangeTest, AnAppendLockThatCannotBeHadRaisesCode40) {
   std::string p = fiveRows();
   ASSERT_TRUE(dbf::useArea(p, true));
-  std::string before = readBytes(p);
-  gWaitingLocksFail = true;
-  bool appended = dbf::appendBlank();
-  gWaitingLocksFail = false;
-  EXPECT_FALSE(appended);
-  ASSERT_EQ(errors_.size(), 1u);
-  const rt::ErrorObject& e = errors_[0];
-  EXPECT_EQ(e.genCode.asInt(), 40);
-  EXPECT_EQ(e.description.text(), "Append lock failed");
-  EXPECT_TRUE(e.canDefault.isTrue());
-  EXPECT_EQ(e.osCode.asInt(), ENOLCK);
-  EXPECT_EQ(e.fileName.text(), p);
-  EXPECT_TRUE(rt::netErr()) << "the hook answered false";
-  EXPECT_EQ(dbf::recCount(), 5);
-  EXPECT_EQ(readBytes(p), before);
+  for (bool heldElsewhere : {false, true}) {
+    SCOPED_TRACE(heldElsewhere ? "held elsewhere" : "refused by the system");
+    errors_.clear();
+    std::string before = readBytes(p);
+    const int fd = heldElsewhere ? holdAppendLock(p) : -1;
+    gAppendLockFails = !heldElsewhere;
+    bool appended = dbf::appendBlank();
+    gAppendLockFails = false;
+    if (fd >= 0) close(fd);
+    EXPECT_FALSE(appended);
+    ASSERT_EQ(errors_.size(), 1u);
+    const rt::ErrorObject& e = errors_[0];
+    EXPECT_EQ(e.genCode.asInt(), 40);
+    EXPECT_EQ(e.description.text(), "Append lock failed");
+    EXPECT_TRUE(e.canDefault.isTrue());
+    EXPECT_EQ(e.osCode.asInt(), heldElsewhere ? EAGAIN : ENOLCK);
+    EXPECT_EQ(e.fileName.text(), p);
+    EXPECT_TRUE(rt::netErr()) << "the hook answered false";
+    EXPECT_EQ(dbf::recCount(), 5);
+    EXPECT_EQ(readBytes(p), before);
+  }
   EXPECT_TRUE(dbf::appendBlank());
   EXPECT_EQ(dbf::recCount(), 6);
 }

@@ -8,6 +8,7 @@
 // O(n log n) in all, and stays right whoever moved, added or removed
 // electrons since.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,19 +187,41 @@ class Condition {
   rt::Compiled program_;
 };
 
-// Tests records from the current one to record `last`, each loaded first,
-// moving on after each miss; `each` runs before a record's test. Slot 18
-// tells whether one matched, and it stays current.
+// last - k + 1 for k <= last, held at the top of the range.
+int64_t testsFrom(int64_t k, int64_t last) {
+  int64_t d = 0;
+  return __builtin_sub_overflow(last, k, &d) || d == INT64_MAX ? INT64_MAX : d + 1;
+}
+
+// Tests records from the current one, for the tests numbered `first` to
+// `last`, each record loaded first, moving on after each miss; `each` runs
+// with a test's number before it. Slot 18 tells whether one matched, and it
+// stays current. A test with no record behind the cursor cannot match, and
+// neither can those after it until the cursor reaches the first record
+// (from below) or the end (past the last record): they are passed over at
+// once, the cursor and `each` left as their misses would leave them, so
+// slots holding a count or cursor far beyond the records cost nothing.
 template <class Each>
 void searchOn(const Condition& c, int64_t first, int64_t last, Each&& each) {
   for (int64_t k = first; k <= last; ++k) {
-    each(k);
-    rt::call(name::kLr);
-    if (c.holds()) {
-      mem(kSearchFound) = true;
-      return;
+    const Memory m;
+    if (const int64_t at = current(m); !recordAt(m, at)) {
+      const int64_t count = recordCount(m);
+      int64_t misses = testsFrom(k, last);
+      if (at < 1 && count >= 1) misses = std::min(misses, testsFrom(at, 0));
+      k += misses - 1;
+      each(k);
+      if (at < count) m[kVdfRecord] = rt::Value::integer(std::min(rt::heldSum(at, misses), count));
+    } else {
+      each(k);
+      rt::call(name::kLr);
+      if (c.holds()) {
+        mem(kSearchFound) = true;
+        return;
+      }
+      rt::call(name::kGotoNr);
     }
-    rt::call(name::kGotoNr);
+    if (k == last) break;  // a last test at the top of the range
   }
   mem(kSearchFound) = false;
 }

@@ -64,8 +64,8 @@ rt::Value ZQ_GSSEV(rt::Args&) { return mem(kPeerEigenvalue); }
 rt::Value ZQ_GVDEC(rt::Args&) { return {}; }
 
 // Level 2: the pending connect row's answer in ZQ_R5 under its record
-// lock, tried once. With no connect request delivered yet (field 28 is 0)
-// there is no row to answer, and nothing happens.
+// lock. With no connect request delivered yet (field 28 is 0) there is no
+// row to answer, and nothing happens.
 template <class Also>
 void answerConnectRow(const char* answer, Also also) {
   std::optional<Server> s = activeServer();
@@ -74,10 +74,13 @@ void answerConnectRow(const char* answer, Also also) {
   const int64_t row = pending.isNumber() ? pending.asInt() : 0;
   if (row < 1 || !openShared(kQueueFile)) return;
   if (dbf::goTo(row)) {
-    if (lockCurrentRow()) dbf::fieldPut(queue::kR5, answer);
+    if (lockCurrentRow()) {
+      dbf::fieldPut(queue::kR5, answer);
+      dbf::unlock();  // the row on disk, then the lock goes
+    }
     also(*s, row);
   }
-  closeShared();  // writes the row, then the lock goes
+  closeShared();
 }
 
 // Level 1: the accepted flag of the first server whose name begins with the peer's.

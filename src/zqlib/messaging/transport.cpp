@@ -27,26 +27,36 @@ bool openShared(std::string_view file) {
 
 void closeShared() { rt::call(name::kCvFile); }
 
+namespace {
+
+constexpr int kConnectionWidth = 10;
+
+void refused() { rt::consoleLine("Lock Process Failed"); }
+
+}  // namespace
+
 int64_t appendSharedRow(std::initializer_list<FieldValue> fields) {
-  if (!dbf::fileLock()) {
-    rt::consoleLine("Lock Process Failed");
+  if (!dbf::keepTrying(kLockBound, dbf::fileLock)) {
+    refused();
     return 0;
   }
-  // Without the new row the fields would overwrite whatever row is current.
-  const bool appended = dbf::appendBlank();
   int64_t row = 0;
-  if (appended) {
+  // Without the new row the fields would overwrite whatever row is current.
+  if (dbf::appendBlank()) {
     for (const FieldValue& f : fields) dbf::fieldPut(f.field, f.value);
     row = dbf::recNo();
     dbf::commitAll();
+  } else if (rt::netErr()) {  // the append lock, held elsewhere for too long
+    refused();
   }
   dbf::unlock();
   return row;
 }
 
 bool lockCurrentRow() {
-  if (dbf::recordLock(dbf::recNo())) return true;
-  rt::consoleLine("Lock Process Failed");
+  const int64_t row = dbf::recNo();
+  if (dbf::keepTrying(kLockBound, [row] { return dbf::recordLock(row); })) return true;
+  refused();
   return false;
 }
 
@@ -56,8 +66,10 @@ void deleteCurrentRow() {
   dbf::unlock();
 }
 
+// Ten characters whatever the number, as its text of width 10 and no
+// decimals gives them.
 std::string connectionText(const rt::Value& number) {
-  return rt::str(number.isNumber() ? number.number() : rt::Number::integer(0));
+  return rt::str(rt::Number::decimal(number.isNumber() ? number.asDouble() : 0, 0, kConnectionWidth));
 }
 
 rt::Value connectionNumber(const rt::Value& text) {
