@@ -1,12 +1,8 @@
 #include "dbf/dbf.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "dbf/table.h"
@@ -225,29 +221,21 @@ bool recordLock(int64_t rec) {
   return t && rec >= 1 && rec <= t->count() && t->tryLock(kAppendLockOffset + rec, 1);
 }
 
+bool fileLock(std::chrono::milliseconds bound) {
+  Table* t = current();
+  return t && t->waitLock(kFileLockOffset, kFileLockLength, bound);
+}
+
+bool recordLock(int64_t rec, std::chrono::milliseconds bound) {
+  Table* t = current();
+  return t && rec >= 1 && rec <= t->count() && t->waitLock(kAppendLockOffset + rec, 1, bound);
+}
+
 void unlock() {
   Table* t = current();
   if (!t) return;
   check(*t, t->sync());  // nobody may see the lock go before the rows are on disk
   t->unlockAll();
-}
-
-namespace {
-constexpr std::chrono::microseconds kFirstWait{50}, kLongestWait{1000};
-}
-
-Backoff::Backoff(std::chrono::microseconds bound)
-    : end_(std::chrono::steady_clock::now() + bound),
-      longest_(kFirstWait),
-      random_(static_cast<unsigned>(end_.time_since_epoch().count()) ^ static_cast<unsigned>(::getpid()) << 16) {}
-
-bool Backoff::pause() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= end_) return false;
-  const std::chrono::microseconds wait(std::uniform_int_distribution<int64_t>(1, longest_.count())(random_));
-  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(wait, end_ - now));
-  longest_ = std::min(2 * longest_, kLongestWait);
-  return true;
 }
 
 void commitAll() {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,38 +59,18 @@ rt::Value fieldGet(std::string_view field);  // NIL when there is no such field
 bool deleteRecord();
 bool isDeleted();
 
-// Tried once, never waiting; a caller that waits for a lock retries it
-// with keepTrying(). unlock() releases the current area's record and
-// file locks, after its writes are on disk.
+// Tried once, never waiting. unlock() releases the current area's record
+// and file locks, after its writes are on disk.
 bool fileLock();
 bool recordLock(int64_t rec);
+// The same, waited for up to `bound` while another holds the lock; one
+// given up elsewhere is taken at once.
+bool fileLock(std::chrono::milliseconds bound);
+bool recordLock(int64_t rec, std::chrono::milliseconds bound);
 void unlock();
 
 void commitAll();  // every open table's writes to disk (fsync)
 
-// Waits between the tries of a lock until `bound` has passed in all: a
-// short random time, tens of microseconds at first and at most about a
-// millisecond, so that processes meeting at a lock take turns instead of
-// trying in step, and a lock given up is taken at once.
-class Backoff {
- public:
-  explicit Backoff(std::chrono::microseconds bound);
-  bool pause();  // false, without waiting, once the bound has passed
-
- private:
-  std::chrono::steady_clock::time_point end_;
-  std::chrono::microseconds longest_;
-  std::minstd_rand random_;
-};
-
-// Tries `attempt` until it succeeds or `bound` has passed.
-template <class Attempt>
-bool keepTrying(std::chrono::microseconds bound, Attempt attempt) {
-  if (attempt()) return true;
-  for (Backoff wait(bound); wait.pause();)
-    if (attempt()) return true;
-  return false;
-}
 void closeArea();
 void closeAll();   // DBCLOSEALL
 

@@ -1,12 +1,16 @@
 #include "dbf/table.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 #include "dbf/dbf.h"
 #include "rt/error.h"
@@ -19,6 +23,11 @@ namespace {
 // Sharing modes live on a byte far above every contract range: shared opens
 // hold it for reading, exclusive ones for writing, so each refuses the other.
 constexpr int64_t kShareLockOffset = int64_t{1} << 62;
+// The turn of this layer's waits for the locks of a table, and the byte
+// its waiters hold, beside it: see Table::waitLock.
+constexpr int64_t kTurnOffset = kShareLockOffset + 1, kWaitingOffset = kShareLockOffset + 2;
+// How long one giving the turn up waits at most for a waiter to take it.
+constexpr std::chrono::milliseconds kHandOver{5};
 // Record locks of any 32-bit record number, with the file lock.
 constexpr int64_t kLockSpan = kFileLockLength + (int64_t{1} << 32);
 
@@ -29,13 +38,18 @@ uint32_t le32(const unsigned char* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-// Never waits: a lock that is held elsewhere is refused.
-bool setLock(int fd, short type, int64_t start, int64_t length) {
+struct flock lockRange(short type, int64_t start, int64_t length) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
+  return fl;
+}
+
+// Never waits: a lock that is held elsewhere is refused.
+bool setLock(int fd, short type, int64_t start, int64_t length) {
+  struct flock fl = lockRange(type, start, length);
   int rc;
   do {
     rc = fcntl(fd, F_OFD_SETLK, &fl);
@@ -45,6 +59,74 @@ bool setLock(int fd, short type, int64_t start, int64_t length) {
 
 // What a refused lock sets errno to when another holds it.
 bool heldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
+
+// Whether another holds a lock of any kind on the byte.
+bool lockedElsewhere(int fd, int64_t offset) {
+  struct flock fl = lockRange(F_WRLCK, offset, 1);
+  return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+// A signal to this thread alone once `after` has passed, and each
+// millisecond from then on, whose handler does nothing: a wait in the
+// system returns to look at the clock, and one begun just as the first came
+// ends at the next. Until then the waits stay in the system's queue, in the
+// order they came. The handler and the thread's signal mask come back as
+// they were at the end.
+class WakeUp {
+ public:
+  explicit WakeUp(std::chrono::nanoseconds after) {
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);  // and no SA_RESTART: the wait returns
+    sigaction(signal(), &quiet, &handler_);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal());
+    pthread_sigmask(SIG_UNBLOCK, &only, &mask_);
+    sigevent ev {};
+    ev.sigev_notify = SIGEV_THREAD_ID;
+    ev.sigev_signo = signal();
+    ev._sigev_un._tid = gettid();  // glibc names no member for it
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(after);
+    const itimerspec times{{0, 1000000}, {s.count(), (after - s).count()}};
+    created_ = timer_create(CLOCK_MONOTONIC, &ev, &timer_) == 0;
+    armed_ = created_ && timer_settime(timer_, 0, &times, nullptr) == 0;
+  }
+  ~WakeUp() {
+    if (created_) timer_delete(timer_);  // a signal raised before went to the handler as this returned
+    pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    sigaction(signal(), &handler_, nullptr);
+  }
+  WakeUp(const WakeUp&) = delete;
+  WakeUp& operator=(const WakeUp&) = delete;
+  explicit operator bool() const { return armed_; }
+
+ private:
+  static int signal() { return SIGRTMAX; }
+  struct sigaction handler_ {};
+  sigset_t mask_{};
+  timer_t timer_{};
+  bool created_ = false, armed_ = false;
+};
+
+// A write lock, waited for until `end` while another holds it; any other
+// refusal is at once. The wait is the system's, which grants a lock given
+// up to a waiter at once. 0, or the errno of the refusal (EAGAIN: held
+// elsewhere until the end).
+int lockBy(int fd, int64_t start, int64_t length, std::chrono::steady_clock::time_point end) {
+  if (setLock(fd, F_WRLCK, start, length)) return 0;
+  if (!heldElsewhere(errno)) return errno;
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= end) return EAGAIN;
+  const WakeUp wake(end - now);
+  if (!wake) return EAGAIN;
+  struct flock fl = lockRange(F_WRLCK, start, length);
+  while (fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+    if (errno != EINTR) return errno;
+    if (std::chrono::steady_clock::now() >= end) return EAGAIN;
+  }
+  return 0;
+}
 
 bool readAll(int fd, void* buf, size_t n, int64_t offset) {
   auto* p = static_cast<char*>(buf);
@@ -185,13 +267,8 @@ Status Table::writeAt(int64_t offset, std::string_view bytes) {
 
 Status Table::appendBlank() {
   if (Status s = flush(); !s) return s;
-  // Waited for while another holds it; any other failure refuses at once.
-  int err = 0;
-  keepTrying(kAppendLockWait, [&] {
-    err = setLock(fd_, F_WRLCK, kAppendLockOffset, 1) ? 0 : errno;
-    return !heldElsewhere(err);
-  });
-  if (err) return {Status::AppendLock, err};
+  if (int err = lockBy(fd_, kAppendLockOffset, 1, std::chrono::steady_clock::now() + kAppendLockWait))
+    return {Status::AppendLock, err};
   unsigned char c4[4];
   if (!readAll(fd_, c4, 4, 4)) {
     int err = errno ? errno : EIO;
@@ -277,6 +354,40 @@ bool Table::tryLock(int64_t start, int64_t length) {
   return setLock(fd_, F_WRLCK, start, length);
 }
 
-void Table::unlockAll() { setLock(fd_, F_UNLCK, kFileLockOffset, kLockSpan); }
+// This layer's waits for the locks of a table take turns: the turn is held
+// from the start of a wait until the locks are given up, and the system
+// queues the waits for it in the order they came and grants it to the
+// first, so they meet the locks one at a time in that order. The turn is
+// never asked for while a lock of the table is held, so nothing deadlocks.
+bool Table::waitLock(int64_t start, int64_t length, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  const bool hadTurn = turn_;
+  if (!turn_) {
+    setLock(fd_, F_RDLCK, kWaitingOffset, 1);
+    turn_ = lockBy(fd_, kTurnOffset, 1, end) == 0;
+    setLock(fd_, F_UNLCK, kWaitingOffset, 1);
+    if (!turn_) return false;
+  }
+  if (lockBy(fd_, start, length, end) == 0) return true;
+  if (!hadTurn) giveTurnUp();
+  return false;
+}
+
+// While another waits for the turn, waits a moment until one has taken it,
+// so that this process, asking again at once, queues behind them instead
+// of taking it again before the next one wakes.
+void Table::giveTurnUp() {
+  turn_ = false;
+  setLock(fd_, F_UNLCK, kTurnOffset, 1);
+  const auto end = std::chrono::steady_clock::now() + kHandOver;
+  while (lockedElsewhere(fd_, kWaitingOffset) && !lockedElsewhere(fd_, kTurnOffset) &&
+         std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+}
+
+void Table::unlockAll() {
+  setLock(fd_, F_UNLCK, kFileLockOffset, kLockSpan);
+  if (turn_) giveTurnUp();
+}
 
 }  // namespace dbf::detail

@@ -2,6 +2,7 @@
 // locks, all on one open file description of its own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ class Table {
   Status sync();  // flush, then fsync when anything was written since the last one
 
   bool tryLock(int64_t start, int64_t length);
-  void unlockAll();  // record and file locks of this table
+  bool waitLock(int64_t start, int64_t length, std::chrono::milliseconds bound);
+  void unlockAll();  // record and file locks of this table, and the turn
 
  private:
   Table(int fd, std::string path, bool shared) : fd_(fd), path_(std::move(path)), shared_(shared) {}
@@ -71,6 +73,7 @@ class Table {
   Status writeAt(int64_t offset, std::string_view bytes);
   Status writeAppended();
   void markChanged(size_t from, size_t to);
+  void giveTurnUp();
   int64_t recordOffset(int64_t rec) const { return headerSize_ + (rec - 1) * recordSize_; }
 
   int fd_;
@@ -79,6 +82,7 @@ class Table {
   bool dirty_ = false;
   bool atEnd_ = true;
   bool appended_ = false;  // the current row is appended and not yet in the file
+  bool turn_ = false;      // this layer's turn at the table's locks
   size_t changedFrom_ = 0, changedTo_ = 0;  // bytes of buf_ not yet written
   uint32_t headerSize_ = 0;
   uint32_t recordSize_ = 0;

@@ -1,6 +1,5 @@
 // Writes and syncs that fail, and another program's append landing in the
 // middle of an open, injected where the table layer meets the system.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,60 +8,14 @@
 #include <functional>
 
 #include "dbf/dbf.h"
+#include "faults.h"
 #include "support.h"
 
 namespace dbftest {
 namespace {
 
-// The nth pwrite or fsync from now fails with err (0: none fails).
-struct Injected {
-  int pwriteFailsAt = 0, fsyncFailsAt = 0;
-  int err = 0;
-  std::function<void()> duringFstat;  // runs at the end of each fstat while set
-} injected;
-
-bool due(int& countdown) { return countdown > 0 && --countdown == 0; }
-
-template <class Fn>
-Fn next(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-
-}  // namespace
-}  // namespace dbftest
-
-// Every pwrite, fsync and fstat of this test program passes here first.
-extern "C" ssize_t pwrite(int fd, const void* buf, size_t n, off_t offset) {
-  static const auto real = dbftest::next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  if (dbftest::due(dbftest::injected.pwriteFailsAt)) {
-    errno = dbftest::injected.err;
-    return -1;
-  }
-  return real(fd, buf, n, offset);
-}
-
-extern "C" int fsync(int fd) {
-  static const auto real = dbftest::next<int (*)(int)>("fsync");
-  if (dbftest::due(dbftest::injected.fsyncFailsAt)) {
-    errno = dbftest::injected.err;
-    return -1;
-  }
-  return real(fd);
-}
-
-extern "C" int fstat(int fd, struct stat* st) {
-  static const auto real = dbftest::next<int (*)(int, struct stat*)>("fstat");
-  const int rc = real(fd, st);
-  if (auto during = std::exchange(dbftest::injected.duringFstat, nullptr)) {
-    during();  // lands just after the size was taken
-    dbftest::injected.duringFstat = std::move(during);
-  }
-  return rc;
-}
-
-namespace dbftest {
-namespace {
-
+using faults::Injected;
+using faults::injected;
 using rt::Value;
 
 class FaultTest : public DbfTest {

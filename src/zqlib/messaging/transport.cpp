@@ -36,7 +36,7 @@ void refused() { rt::consoleLine("Lock Process Failed"); }
 }  // namespace
 
 int64_t appendSharedRow(std::initializer_list<FieldValue> fields) {
-  if (!dbf::keepTrying(kLockBound, dbf::fileLock)) {
+  if (!dbf::fileLock(kLockBound)) {
     refused();
     return 0;
   }
@@ -54,8 +54,7 @@ int64_t appendSharedRow(std::initializer_list<FieldValue> fields) {
 }
 
 bool lockCurrentRow() {
-  const int64_t row = dbf::recNo();
-  if (dbf::keepTrying(kLockBound, [row] { return dbf::recordLock(row); })) return true;
+  if (dbf::recordLock(dbf::recNo(), kLockBound)) return true;
   refused();
   return false;
 }

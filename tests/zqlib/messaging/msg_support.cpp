@@ -195,6 +195,7 @@ namespace {
 Process* gSelf = nullptr;
 ServerSetup gSetup;
 bool gPolled = true;  // the first step tells that the first poll is done
+int gAccepted = 0;
 
 struct ForwardingConsole : rt::Console {
   void write(std::string_view bytes) override {
@@ -210,9 +211,13 @@ rt::Value peerVeto(rt::Args& args) {
   const std::string tag = args[1].textOrEmpty();
   const int64_t as = rt::findPublic("ZQ_AS")->asInt();
   const rt::List& s = rt::findPublic("ZQ_SERVERS")->list().at(static_cast<size_t>(as)).list();
-  gSelf->send("veto " + tag + " k" + describe(s.at(25)).substr(1) + " v" + s.at(26).textOrEmpty() +
-              " peer=" + rt::allTrim(call("ZQ_GSSNAME").textOrEmpty()));
-  if (tag == "RECV" && gSetup.accept && call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
+  if (gSetup.connections == 0)
+    gSelf->send("veto " + tag + " k" + describe(s.at(25)).substr(1) + " v" + s.at(26).textOrEmpty() +
+                " peer=" + rt::allTrim(call("ZQ_GSSNAME").textOrEmpty()));
+  if (tag == "RECV" && gSetup.accept && call("ZQ_RTCON").isTrue()) {
+    call("ZQ_ACCCON");
+    ++gAccepted;
+  }
   return {};
 }
 
@@ -224,6 +229,18 @@ std::string joined(const rt::List& values) {
   }
   return s;
 }
+
+std::string blockValues() {
+  std::vector<rt::Value> values;
+  for (const rt::Value& e : std::as_const(rt::findPublic("ZQ_VARS")->list()))
+    if (sameNumber(e.list().at(6), num(2))) values.push_back(e.list().at(8));
+  return joined(rt::List(std::move(values)));
+}
+
+const rt::List& acceptedConnections() { return rt::findPublic("ZQ_SERVERS")->list().at(1).list().at(29).list(); }
+
+// Every connection it was to accept has come and gone.
+bool allDisconnected() { return gAccepted >= gSetup.connections && acceptedConnections().empty(); }
 
 std::string execute(const std::string& line) {
   const size_t blank = line.find(' ');
@@ -237,13 +254,12 @@ std::string execute(const std::string& line) {
     call("ZQ_CSV", {rt::Value(arg)});
   } else if (verb == "disconnect") {
     call("ZQ_CDISCONNECT");
+  } else if (verb == "sends") {
+    for (int i = 0, n = std::stoi(arg); i < n; ++i) call("ZQ_CSD", {rt::Value(gSetup.name + " " + std::to_string(i))});
   } else if (verb == "blocks") {
-    std::vector<rt::Value> values;
-    for (const rt::Value& e : std::as_const(rt::findPublic("ZQ_VARS")->list()))
-      if (sameNumber(e.list().at(6), num(2))) values.push_back(e.list().at(8));
-    return joined(rt::List(std::move(values)));
+    return blockValues();
   } else if (verb == "accepted") {
-    return joined(rt::findPublic("ZQ_SERVERS")->list().at(1).list().at(29).list());
+    return joined(acceptedConnections());
   } else {
     return "unknown " + line;
   }
@@ -267,6 +283,13 @@ rt::Value peerStep(rt::Args&) {
   }
   if (gPolled) gSelf->send("polled");
   gPolled = false;
+  if (gSetup.connections) {
+    if (allDisconnected()) {
+      gSelf->send("blocks " + blockValues());
+      call("ZQ_SHUTDOWN");
+    }
+    return {};
+  }
   for (;;) {
     const std::string line = gSelf->receive(-1);
     if (line.empty() || line == "quit") {
@@ -339,7 +362,14 @@ int serveInProcess(Process& self, const ServerSetup& setup) {
   call("ZQ_NEWSUBSHELL", {"P"});
   call("ZQ_CONSET", {"C1", num(8)});
   for (const std::string& t : setup.targets) call("ZQ_CONSERVER", {rt::Value(t)});
-  call("ZQ_FIREON");
+  if (!setup.tightLoop) {
+    call("ZQ_FIREON");
+    return 0;
+  }
+  call("ZQ_CVSER");
+  self.send("polled");
+  while (!allDisconnected()) call("ZQ_CVSER");
+  self.send("blocks " + blockValues());
   return 0;
 }
 

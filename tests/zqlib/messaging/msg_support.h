@@ -80,12 +80,19 @@ class Process {
 // firing cycle run, and with it one poll of the queue.
 // With `freeRunning` the loop takes no commands: each cycle that moved the
 // queue cursor tells "cursor <field 27> blocks <data blocks held>".
+// With `connections` it takes none either, and tells nothing of its vetos:
+// it acts on the queue until it has accepted that many connections and
+// every one of them is disconnected again, then tells "blocks <the data
+// blocks' values, joined by ",">" and ends; with `tightLoop` its polls are
+// ZQ_CVSER called in a loop of its own instead of its firing loop's.
 struct ServerSetup {
   std::string name;
   std::string folder;
   Lines targets;
   bool accept = true;
   bool freeRunning = false;
+  int connections = 0;
+  bool tightLoop = false;
 };
 // In a forked process: a fresh runtime with ZQLIB, its console lines and
 // its errors told to the other end ("console ...", "error <code> ..."), at
@@ -96,7 +103,8 @@ class ServerProcess {
  public:
   explicit ServerProcess(ServerSetup setup);
   // One command ("connect", "data <text>", "veto <name>", "disconnect",
-  // "blocks", "accepted"), and its reply: "ok", or the data blocks'
+  // "sends <n>": n data rows "<server name> <i>" for i from 0, as fast as
+  // it can; "blocks", "accepted"), and its reply: "ok", or the data blocks'
   // values, or the accepted-connection list, joined by ",".
   std::string command(const std::string& line);
   // One firing cycle; what the vetos and the console told meanwhile:
