@@ -103,9 +103,10 @@ t.close()
   return lines;
 }
 
-LockHolder::LockHolder(const std::string& path) {
+LockHolder::LockHolder(const std::string& path, int64_t start, int64_t length) {
   int toChild[2], fromChild[2];
   if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) std::abort();
+  const std::string from = std::to_string(start), bytes = std::to_string(length);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(toChild[0], 0);
@@ -115,11 +116,12 @@ LockHolder::LockHolder(const std::string& path) {
     const char* script = R"(
 import fcntl, os, sys
 fd = os.open(sys.argv[1], os.O_RDWR)
-fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 1000000000, 1000000001, 0)
+fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, int(sys.argv[3]), int(sys.argv[2]), 0)
 print('locked', flush=True)
 sys.stdin.read()
 )";
-    ::execl("/usr/bin/python3", "python3", "-c", script, path.c_str(), static_cast<char*>(nullptr));
+    ::execl("/usr/bin/python3", "python3", "-c", script, path.c_str(), from.c_str(), bytes.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(toChild[0]);

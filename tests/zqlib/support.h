@@ -59,10 +59,11 @@ void makeRegistry(const std::string& path);
 // The rows of a table, each as its fields trimmed and joined by "|".
 std::vector<std::string> rows(const std::string& path);
 
-// Another process holding the file lock of a table until it is destroyed.
+// Another process holding a lock of a table, by default the file lock,
+// until it is destroyed.
 class LockHolder {
  public:
-  explicit LockHolder(const std::string& path);
+  explicit LockHolder(const std::string& path, int64_t start = 1000000001, int64_t length = 1000000000);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;

@@ -347,6 +347,59 @@ TEST_F(VdfRecordsTest, TheContinuedSearchKeepsP1AndX) {
   EXPECT_EQ(publicValue("P1"), "C" + condition);
 }
 
+// A record count or cursor that the application left far from the records:
+// the tests with no record behind the cursor cannot match, so the search
+// tests the records that exist and ends as the whole loop of tests ends, the
+// cursor and X where its misses leave them. The field variables hold
+// record A before each call.
+struct FarSlots {
+  const char* name;
+  bool continued;         // ZQ_SEAROTHER, with the condition left in slot 19; else ZQ_SEARABOUT
+  int64_t count, cursor;  // slots 14 and 13 before the call; the cursor only when continued
+  const char* condition;
+  Fields tested;          // the records whose test ran
+  const char* found;      // ZQ_TAR, ZQ_GRN, X and NAME after it
+};
+
+TEST_F(VdfRecordsTest, ASearchEndsAtTheLastRecordWhateverTheSlotsHold) {
+  constexpr int64_t kFar = 1000000000000;
+  const std::vector<FarSlots> cases = {
+      {"count beyond, a match", false, kFar, 0, "AGE > 30", {"CA", "CB"}, "LT N2 Cx CB"},
+      {"count beyond, none", false, kFar, 0, "AGE > 99", {"CA", "CB", "CC"}, "LF N1000000000000 Cx CC"},
+      {"count at the top of the range", false, INT64_MAX, 0, "AGE > 99", {"CA", "CB", "CC"},
+       "LF N9223372036854775807 Cx CC"},
+      {"continued past the records", true, kFar, 3, "AGE > 30", {}, "LF N1000000000000 N1000000000000 CA"},
+      {"continued from far below", true, 3, -kFar, "AGE > 30", {"CA", "CB"}, "LT N2 N2 CB"},
+      {"continued from far below, none", true, 3, -kFar, "AGE > 99", {"CA", "CB", "CC"}, "LF N3 N3 CC"},
+      {"cursor and count far below", true, -5, -kFar, "AGE > 99", {}, "LF N-5 N-5 CA"},
+  };
+  add("A", 20);
+  add("B", 40);
+  add("C", 50);
+  rt::List& m = tableOf("ZQ_SYSMEM");
+  for (const FarSlots& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::declarePublic("X") = "x";
+    recordedCalls().clear();
+    call("ZQ_GOTOFR");
+    call("ZQ_LR");
+    m.set(14, num(c.count));
+    const rt::Value condition(std::string("REC(NAME) > 0 .AND. ") + c.condition);
+    if (c.continued) {
+      m.set(19, condition);
+      m.set(13, num(c.cursor));
+      call("ZQ_SEAROTHER");
+    } else {
+      call("ZQ_SEARABOUT", {condition});
+    }
+    Fields tested;
+    for (const RecordedCall& r : recordedCalls()) tested.push_back(r.args.at(0));
+    EXPECT_EQ(tested, c.tested);
+    EXPECT_EQ(d("ZQ_TAR") + " " + d("ZQ_GRN") + " " + publicValue("X") + " " + publicValue("NAME"), c.found);
+  }
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(VdfRecordsTest, AConditionThatDoesNotCompileOrIsNoLogical) {
   add("A", 20);
   add("B", 40);

@@ -31,23 +31,9 @@ class ContentionTest : public ::testing::TestWithParam<Round> {
   TempDir dir_;
 };
 
-// What a process told besides its answer: every line but the last.
-struct Told {
-  Lines other;
-  std::string last;
-};
-Told until(Process& p, const std::string& prefix) {
-  Told t;
-  // A sanity limit far above what a round takes, so that a lost row fails
-  // the test instead of hanging it.
-  for (std::string line = p.receive(120000);; line = p.receive(120000)) {
-    if (line.empty() || line.rfind(prefix, 0) == 0) {
-      t.last = line;
-      return t;
-    }
-    t.other.push_back(line);
-  }
-}
+// A sanity limit far above what a round takes, so that a lost row fails
+// the test instead of hanging it.
+constexpr int kLimitMs = 120000;
 
 Lines split(const std::string& s, char by) {
   Lines parts;
@@ -75,15 +61,15 @@ TEST_P(ContentionTest, EverySendDeliveredOnceInOrderAndNoLockGivenUp) {
         ServerSetup{"Sender" + std::to_string(s), dir_.str(), {targetOf(s)}}));
 
   Lines told;  // what any process told besides its answers (lock failures, errors), after its name
-  auto note = [&](const std::string& who, const Told& t) {
-    for (const std::string& line : t.other) told.push_back(who + ": " + line);
+  auto note = [&](const std::string& who, const Lines& lines) {
+    for (const std::string& line : lines) told.push_back(who + ": " + line);
   };
   auto all = [&](const std::string& command) {
     for (auto& s : send) s->process().send(command);
     for (int s = 0; s < r.senders; ++s) {
-      Told t = until(send[static_cast<size_t>(s)]->process(), "ok");
-      EXPECT_EQ(t.last, "ok") << command;
-      note("Sender" + std::to_string(s) + " " + command, t);
+      std::string last;
+      note("Sender" + std::to_string(s) + " " + command, linesUntil(send[static_cast<size_t>(s)]->process(), "ok", last, kLimitMs));
+      EXPECT_EQ(last, "ok") << command;
     }
   };
   all("connect");
@@ -91,10 +77,14 @@ TEST_P(ContentionTest, EverySendDeliveredOnceInOrderAndNoLockGivenUp) {
   all("disconnect");
   std::map<std::string, Lines> delivered;  // by sender, in the order of delivery
   for (size_t i = 0; i < receivers; ++i) {
-    Told t = until(recv[i]->process(), "blocks ");
-    ASSERT_FALSE(t.last.empty()) << receiverName(i) << " did not see every connection come and go";
-    note(receiverName(i), t);
-    for (const std::string& block : split(t.last.substr(7), ',')) {
+    std::string last;
+    note(receiverName(i), linesUntil(recv[i]->process(), "blocks ", last, kLimitMs));
+    if (last.empty()) {  // ended here, not left waiting at the end of the test
+      for (auto& p : recv) p->process().kill();
+      for (auto& p : send) p->process().kill();
+      FAIL() << receiverName(i) << " did not see every connection come and go";
+    }
+    for (const std::string& block : split(last.substr(7), ',')) {
       const Lines words = split(block, ' ');
       ASSERT_EQ(words.size(), 2u) << block;
       EXPECT_EQ(targetOf(std::stoi(words[0].substr(6))), receiverName(i)) << block;

@@ -1,10 +1,12 @@
 // Level 3: the system part that ZQ_SVSL("3") builds, the access points, the
 // methods of VSL3, and the rows that reach the relay server "TCPIP", read by
 // a test peer that plays it.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,28 @@ TEST_F(Level3Test, TheFolderIsTheWholeOfVetoPathBare) {
   std::filesystem::remove(cwd_ / "VETOPATH.TXT");
   call("MUZSLC5");
   EXPECT_EQ(describe(slot(29)), "C");
+}
+
+// A pipe, a device or a folder named "VETOPATH.TXT" reads as a missing
+// file, at once: no wait for a writer, no read without end.
+TEST_F(Level3Test, AVetoPathThatIsNoRegularFileReadsAsMissing) {
+  const std::filesystem::path file = cwd_ / "VETOPATH.TXT";
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  level3Server("Server1");
+  EXPECT_EQ(describe(slot(29)), "C");
+  const std::vector<std::function<void()>> others = {
+      [&] { std::filesystem::create_symlink("/dev/zero", file); },
+      [&] { std::filesystem::create_directory(file); },
+  };
+  for (const auto& make : others) {
+    call("ZQ_SVSP", {"elsewhere"});
+    std::filesystem::remove(file);
+    make();
+    call("MUZSLC5");
+    EXPECT_EQ(describe(slot(29)), "C");
+  }
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(Level3Test, AccessPoints) {

@@ -380,15 +380,16 @@ ServerProcess::ServerProcess(ServerSetup setup)
   if (!setup.freeRunning) waitFor("polled");
 }
 
-Lines ServerProcess::waitFor(const std::string& last) {
+Lines linesUntil(Process& p, const std::string& prefix, std::string& last, int ms) {
   Lines told;
-  for (std::string line = process_.receive(); line != last; line = process_.receive()) {
-    if (line.empty()) {
-      ADD_FAILURE() << "the server process stopped answering";
-      break;
-    }
-    told.push_back(line);
-  }
+  for (last = p.receive(ms); !last.empty() && !last.starts_with(prefix); last = p.receive(ms)) told.push_back(last);
+  return told;
+}
+
+Lines ServerProcess::waitFor(const std::string& last) {
+  std::string line;
+  Lines told = linesUntil(process_, last, line);
+  if (line != last) ADD_FAILURE() << "the server process stopped answering";
   return told;
 }
 

@@ -73,6 +73,11 @@ class Process {
   std::string buffered_;
 };
 
+// The lines a process tells until one that begins with `prefix`, which goes
+// into `last` ("" when the process stopped answering, or told nothing for
+// `ms`).
+Lines linesUntil(Process& p, const std::string& prefix, std::string& last, int ms = 20000);
+
 // A server of its own in a process of its own, with a veto RECV (its
 // receive veto, which accepts connect requests when asked to) and a veto V,
 // an input channel IN, a connection C1 to the targets given, and a firing

@@ -66,25 +66,69 @@ TEST_F(ProcessesTest, ConnectAcceptDataBothWaysAVetoCallAndDisconnect) {
   EXPECT_EQ(b.quit(), 0);
 }
 
-// The file lock covers every record lock: while a third process holds it,
-// the client's append and the target's update of the connect row fail.
-TEST_F(ProcessesTest, ALockHeldByAThirdProcess) {
+// A third process holding a lock for longer than the bound: each operation
+// that needs it waits the bound and goes on without its row, "Lock Process
+// Failed" (and for the append lock, first its defaultable error). The file
+// lock covers every record lock, so a held record lock refuses appends too.
+struct HeldLock {
+  const char* name;
+  int64_t start, length;
+  bool dataRowHeld;  // the lock is on row 2, a data row of the accepted connection, not on the connect row
+  Lines sendTold, pollTold;
+  Lines rowsAfter;  // once the holder has gone and a row "kept" is sent
+};
+
+class HeldLockTest : public ProcessesTest, public ::testing::WithParamInterface<HeldLock> {};
+
+TEST_P(HeldLockTest, TheOperationsThatNeedItGoOnWithoutTheirRows) {
+  const HeldLock& c = GetParam();
   ServerProcess b({"ServerB", dir_.str(), {}, true});
   ServerProcess a({"ServerA", dir_.str(), {"ServerB"}, true});
-  a.command("connect");
+  auto told = [](ServerProcess& p, const std::string& command) {
+    p.process().send(command);
+    std::string last;
+    Lines lines = linesUntil(p.process(), "ok", last);
+    EXPECT_EQ(last, "ok") << command;
+    return lines;
+  };
+  EXPECT_EQ(told(a, "connect"), Lines{});
+  if (c.dataRowHeld) {
+    EXPECT_EQ(b.poll(), Lines{"veto RECV k1 v peer=ServerA"});
+    EXPECT_EQ(told(a, "data x"), Lines{});
+  }
   {
-    LockHolder third(dir_ / "ZQ2.DBF");
-    EXPECT_EQ(a.command("data lost"), "console Lock Process Failed");
-    EXPECT_EQ(a.process().receive(), "ok");
-    EXPECT_EQ(b.poll(), (Lines{"veto RECV k1 v peer=ServerA", "console Lock Process Failed"}));
+    LockHolder third(dir_ / "ZQ2.DBF", c.start, c.length);
+    EXPECT_EQ(told(a, "data lost"), c.sendTold);
+    EXPECT_EQ(b.poll(), c.pollTold);
   }
   // The accept stands all the same: B acts on the connection's rows.
   EXPECT_EQ(b.command("accepted"), "1");
-  EXPECT_EQ(a.command("data kept"), "ok");
-  EXPECT_EQ(rows(), (Lines{" |1|ServerA|Slave|000|ServerB|FALSE", " |3|ServerA|ServerB|kept|" + kConn1 + "|FALSE"}));
+  EXPECT_EQ(told(a, "data kept"), Lines{});
   EXPECT_EQ(b.poll(), Lines{"veto RECV k2 v peer=ServerA"});
-  EXPECT_EQ(b.command("blocks"), "kept");
+  EXPECT_EQ(rows(), c.rowsAfter);
+  EXPECT_EQ(b.command("blocks"), c.dataRowHeld ? "x,kept" : "kept");
 }
+
+const Lines kRefused{"console Lock Process Failed"};
+const std::string kConnect = "|1|ServerA|Slave|000|ServerB|", kData = "|3|ServerA|ServerB|";
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HeldLockTest,
+    ::testing::Values(
+        HeldLock{"TheFileLock", 1000000001, 1000000000, false, kRefused,
+                 Lines{"veto RECV k1 v peer=ServerA", kRefused[0]},
+                 Lines{" " + kConnect + "FALSE", "*" + kData + "kept|" + kConn1 + "|FALSE"}},
+        HeldLock{"TheConnectRowsRecordLock", 1000000001, 1, false, kRefused,
+                 Lines{"veto RECV k1 v peer=ServerA", kRefused[0]},
+                 Lines{" " + kConnect + "FALSE", "*" + kData + "kept|" + kConn1 + "|FALSE"}},
+        HeldLock{"ADataRowsRecordLock", 1000000002, 1, true, kRefused,
+                 Lines{"veto RECV k2 v peer=ServerA", kRefused[0]},
+                 Lines{" " + kConnect + "TRUE", " " + kData + "x|" + kConn1 + "|FALSE",
+                       "*" + kData + "kept|" + kConn1 + "|FALSE"}},
+        HeldLock{"TheAppendLock", 1000000000, 1, false, Lines{"error 40 Append lock failed", kRefused[0]},
+                 Lines{"veto RECV k1 v peer=ServerA"},
+                 Lines{" " + kConnect + "TRUE", "*" + kData + "kept|" + kConn1 + "|FALSE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A server that refuses: the row says "FALSE", and its data is skipped.
 TEST_F(ProcessesTest, ARefusingServer) {

@@ -1,6 +1,7 @@
 // Level 2 in one process: the rows the client side appends, each case of
 // the poller, the answers of the server side, locks refused and tables that
 // cannot be opened.
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,6 +275,37 @@ t.close()
   EXPECT_EQ(trace_, Lines{"Server1.RECV@1 k2"});
   EXPECT_EQ(dataBlocks(), Lines{"1:N1,N1,N1:Cy"});
   EXPECT_EQ(rows()[0][0], ' ');
+}
+
+// Whatever number the application leaves as the current connection, it
+// travels as ten characters: its text of width 10, whole, asterisks when
+// it does not fit.
+TEST_F(QueueTest, AConnectionNumberTravelsAsTenCharacters) {
+  defineServer("Client", {}, "");
+  defineConnection("C1", {"A"});
+  select("C1");
+  call("ZQ_CCONNECT");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<rt::Value, std::string>> cases = {
+      {num(12), "        12"},
+      {num(9999999999), "9999999999"},
+      {num(10000000000), "**********"},
+      {num(-999999999), "-999999999"},
+      {num(-1000000000), "**********"},
+      {rt::Value::decimal(2.5, 1, 10), "         3"},
+      {rt::Value::decimal(1e308, 2, 20), "**********"},
+      {rt::Value::decimal(-1e308, 0, 20), "**********"},
+      {rt::Value::decimal(nan, 2, 10), "**********"},
+      {"7", "         0"},
+  };
+  for (const auto& [number, text] : cases) {
+    field(1, 30) = number;
+    call("ZQ_CSD", {"x"});
+  }
+  const Lines queued = rows();
+  ASSERT_EQ(queued.size(), cases.size() + 1);
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(queued[i + 1], " |3|Client|A|x|" + cases[i].second + "|FALSE") << describe(cases[i].first);
 }
 
 TEST_F(QueueTest, ALevelOtherThan2LeavesTheQueueAlone) {
