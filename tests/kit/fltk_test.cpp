@@ -250,13 +250,17 @@ struct SeenBox {
 SeenBox seen;
 const char* closeKey = "Return";
 
-// Reads the box while it is shown, then closes it with `closeKey`.
+// Reads the box while it is shown, then closes it with `closeKey` once the
+// window manager has made it the active window: the key goes to the window
+// that has the focus, and alt+F4 closes the one the window manager holds
+// active, which is the owner until then.
 void watchBox(void*) {
   Fl_Window* box = Fl::modal();
   if (!box || !box->shown() || box->visible() == 0) return Fl::repeat_timeout(0.05, watchBox, nullptr);
   ::Window xid = fl_xid(box);
   std::vector<std::string> state = atomProperty(xid, "_NET_WM_STATE");
-  if (std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") == state.end())
+  if (std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") == state.end() ||
+      longProperty(RootWindow(fl_display, fl_screen), "_NET_ACTIVE_WINDOW") != std::vector<long>{static_cast<long>(xid)})
     return Fl::repeat_timeout(0.05, watchBox, nullptr);  // the window manager is still at it
   seen.above = true;
   seen.modal = std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL") != state.end();
@@ -269,6 +273,9 @@ void watchBox(void*) {
   runDetached({"xdotool", "key", closeKey});
 }
 
+// Only for a box that never closes: the tests wait for what they need.
+constexpr double kGuardSeconds = 60;
+
 class StopBox : public Fltk, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(StopBox, ShowsTitleAndTextAboveItsOwnerAndClosesOnTheKey) {
@@ -276,7 +283,7 @@ TEST_P(StopBox, ShowsTitleAndTextAboveItsOwnerAndClosesOnTheKey) {
   seen = SeenBox{};
   closeKey = GetParam();
   Fl::add_timeout(0.05, watchBox, nullptr);
-  Fl::add_timeout(10, [](void*) {
+  Fl::add_timeout(kGuardSeconds, [](void*) {
     seen.forced = true;
     if (Fl_Window* box = Fl::modal()) box->hide();
   });
@@ -299,7 +306,7 @@ TEST_F(Fltk, StopBoxWithNoWindowShownHasNoOwner) {
   seen = SeenBox{};
   closeKey = "Return";
   Fl::add_timeout(0.05, watchBox, nullptr);
-  Fl::add_timeout(10, [](void*) {
+  Fl::add_timeout(kGuardSeconds, [](void*) {
     seen.forced = true;
     if (Fl_Window* box = Fl::modal()) box->hide();
   });
