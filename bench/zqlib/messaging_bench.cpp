@@ -4,10 +4,13 @@
 //    queue-shaped table, each under the file lock, committed to disk and
 //    unlocked, as the client's sends append them; rows per second.
 // 2. Level-2 throughput: a sender process appends data rows with ZQ_CSD as
-//    fast as it can, to a receiver that runs its own firing loop with a
-//    receive veto; data blocks delivered into the receiver's input channel
-//    per second, against (1). Then the delivery latency, one row at a time:
+//    fast as it can, to a receiver with a receive veto that polls in its own
+//    firing loop, or in a tight loop of ZQ_CVSER calls; data blocks
+//    delivered into the receiver's input channel per second, against (1),
+//    and the sends refused. Then the delivery latency, one row at a time:
 //    from the start of the append to the block in the input channel.
+//    (1) and (2) run on the disk as it is, and with 1 ms and 3 ms added to
+//    every fsync.
 // 3. One poll that examines one row, when "ZQ2.DBF" holds 1,000 and
 //    1,000,000 rows (Google Benchmark).
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "dbf/dbf.h"
+#include "faults.h"
 #include "rt/rt.h"
 #include "zqlib/messaging/records.h"
 #include "zqlib/zqlib.h"
@@ -102,7 +107,8 @@ double appendWithCommitRate(int rows) {
 // ---- 2. Level 2 between two processes --------------------------------------------------
 
 // A refused lock loses its row (the receiver's deletions hold record locks,
-// which the sender's file lock covers); the sender counts the refusals.
+// which the sender's file lock covers, for as long as a sync of the file);
+// the sender counts the refusals.
 struct CountingConsole : rt::Console {
   int refusals = 0;
   void write(std::string_view bytes) override { refusals += bytes.find("Lock Process Failed") != std::string_view::npos; }
@@ -113,7 +119,7 @@ int gToSender = -1, gFromSender = -1;
 size_t gSeen = 0;
 std::vector<int64_t> gDeliveredAt;  // when each data block was found in the input channel
 int64_t gExpected = -1;
-bool gDone = false;
+bool gDone = false, gQuit = false;
 uint64_t gCycles = 0;
 
 void tell(int fd, const std::string& line) {
@@ -149,7 +155,10 @@ Value benchCheck(rt::Args&) {
     if (::poll(&p, 1, 0) == 1) {
       const std::string word = hear(gFromSender);
       if (word.rfind("expect ", 0) == 0) gExpected = std::atoll(word.c_str() + 7);
-      if (word == "quit") call("ZQ_SHUTDOWN");
+      if (word == "quit") {
+        gQuit = true;
+        call("ZQ_SHUTDOWN");
+      }
     }
   }
   if (!gDone && gExpected >= 0 && static_cast<int64_t>(gDeliveredAt.size()) >= gExpected) {
@@ -159,7 +168,9 @@ Value benchCheck(rt::Args&) {
   return {};
 }
 
-[[noreturn]] void receiver(const std::string& folder) {
+enum class Polling { FiringLoop, TightLoop };
+
+[[noreturn]] void receiver(const std::string& folder, Polling polling) {
   freshRuntime(folder, {{"BENCHRECV", benchRecv}, {"BENCHCHECK", benchCheck}});
   static CountingConsole quiet;
   rt::setConsole(&quiet);
@@ -187,7 +198,14 @@ Value benchCheck(rt::Args&) {
   call("ZQ_NEWSUBSHELL", {"S"});
   call("ZQ_RECVETO", {"RECV"});
   call("ZQ_SICH", {"IN"});
-  call("ZQ_FIREON");
+  if (polling == Polling::FiringLoop) {
+    call("ZQ_FIREON");
+  } else {
+    while (!gQuit) {
+      call("ZQ_CVSER");
+      call("BENCHCHECK");
+    }
+  }
   ::_exit(0);
 }
 
@@ -197,7 +215,7 @@ struct Level2 {
   std::vector<double> latenciesUs;
 };
 
-Level2 level2(int rows, int pings) {
+Level2 level2(int rows, int pings, Polling polling) {
   const std::string folder = tempFolder();
   makeTables(folder);
   int up[2], down[2];
@@ -206,7 +224,7 @@ Level2 level2(int rows, int pings) {
   if (pid == 0) {
     gToSender = up[1];
     gFromSender = down[0];
-    receiver(folder);
+    receiver(folder, polling);
   }
   if (hear(up[0]) != "ready") std::abort();
   freshRuntime(folder, {});
@@ -324,25 +342,41 @@ int main(int argc, char** argv) {
     std::printf("one poll: %.1f us with 1,000 rows, %.1f us with 1,000,000 rows; ratio %.2f (target: flat)\n", small,
                 large, large / small);
 
-  // The disk is shared: the peer and the exchange take turns, three times.
-  std::vector<double> appends, delivered, latencies;
-  int written = 0, refused = 0;
-  for (int round = 0; round < 3; ++round) {
-    appends.push_back(appendWithCommitRate(2000));
-    const Level2 l2 = level2(2000, 100);
-    delivered.push_back(l2.perSecond);
-    latencies.insert(latencies.end(), l2.latenciesUs.begin(), l2.latenciesUs.end());
-    written += l2.written;
-    refused += l2.refused;
-    std::printf("round %d: append with commit %.0f rows/s; level 2 %.0f rows/s\n", round + 1, appends.back(),
-                delivered.back());
+  // The disk is shared: the peer and the exchanges take turns, three times.
+  struct Disk {
+    int fsyncDelayMs, rows, pings;
+  };
+  for (const Disk disk : {Disk{0, 2000, 100}, Disk{1, 400, 0}, Disk{3, 200, 0}}) {
+    faults::injected.fsyncDelay = std::chrono::milliseconds(disk.fsyncDelayMs);  // the receivers forked have it
+    std::vector<double> appends, firing, tight, latencies;
+    int sent = 0, refusedFiring = 0, refusedTight = 0;
+    for (int round = 0; round < 3; ++round) {
+      appends.push_back(appendWithCommitRate(disk.rows));
+      const Level2 f = level2(disk.rows, disk.pings, Polling::FiringLoop);
+      const Level2 t = level2(disk.rows, 0, Polling::TightLoop);
+      firing.push_back(f.perSecond);
+      tight.push_back(t.perSecond);
+      latencies.insert(latencies.end(), f.latenciesUs.begin(), f.latenciesUs.end());
+      sent += disk.rows;
+      refusedFiring += f.refused;
+      refusedTight += t.refused;
+      std::printf("fsync +%d ms, round %d: append with commit %.0f rows/s; level 2 %.0f rows/s (firing loop), "
+                  "%.0f rows/s (tight poll)\n",
+                  disk.fsyncDelayMs, round + 1, appends.back(), firing.back(), tight.back());
+    }
+    const double append = median(appends);
+    std::printf("fsync +%d ms: table layer, append with commit: %.0f rows/s (median of 3)\n", disk.fsyncDelayMs,
+                append);
+    std::printf("fsync +%d ms: level 2, receiver in its firing loop: %.0f data rows delivered per second, %.2fx the "
+                "append rate; %d of %d sends refused (target: 0 refused, at least 0.4x)\n",
+                disk.fsyncDelayMs, median(firing), median(firing) / append, refusedFiring, sent);
+    std::printf("fsync +%d ms: level 2, receiver polling in a tight loop: %.0f data rows delivered per second, %.2fx "
+                "the append rate; %d of %d sends refused (target: 0 refused, at least 0.4x)\n",
+                disk.fsyncDelayMs, median(tight), median(tight) / append, refusedTight, sent);
+    if (!latencies.empty())
+      std::printf("median delivery latency, append to input channel, one row at a time: %.0f us\n", median(latencies));
   }
-  std::printf("table layer, append with commit: %.0f rows/s (median of 3)\n", median(appends));
-  std::printf("level 2, two processes: %.0f data rows delivered into the input channel per second (median of 3); "
-              "%.2fx the append rate (target: at least 0.4x)\n",
-              median(delivered), median(delivered) / median(appends));
-  std::printf("sends refused by a receiver's record lock and lost: %d of %d\n", refused, written + refused);
-  std::printf("median delivery latency, append to input channel, one row at a time: %.0f us\n", median(latencies));
+  faults::injected = faults::Injected{};
   benchmark::Shutdown();
   return 0;
 }
