@@ -59,8 +59,8 @@ rt::Value fieldGet(std::string_view field);  // NIL when there is no such field
 bool deleteRecord();
 bool isDeleted();
 
-// Tried once, never waiting. unlock() releases the current area's record
-// and file locks, after its writes are on disk.
+// Tried once, never waiting. unlock() releases the current area's record and
+// file locks, after its writes are on disk.
 bool fileLock();
 bool recordLock(int64_t rec);
 // The same, waited for up to `bound` while another holds the lock; one
@@ -70,7 +70,6 @@ bool recordLock(int64_t rec, std::chrono::milliseconds bound);
 void unlock();
 
 void commitAll();  // every open table's writes to disk (fsync)
-
 void closeArea();
 void closeAll();   // DBCLOSEALL
 

@@ -78,14 +78,14 @@ class WakeUp {
     struct sigaction quiet {};
     quiet.sa_handler = [](int) {};
     sigemptyset(&quiet.sa_mask);  // and no SA_RESTART: the wait returns
-    sigaction(signal(), &quiet, &handler_);
+    sigaction(wakeSignal(), &quiet, &handler_);
     sigset_t only;
     sigemptyset(&only);
-    sigaddset(&only, signal());
+    sigaddset(&only, wakeSignal());
     pthread_sigmask(SIG_UNBLOCK, &only, &mask_);
     sigevent ev {};
     ev.sigev_notify = SIGEV_THREAD_ID;
-    ev.sigev_signo = signal();
+    ev.sigev_signo = wakeSignal();
     ev._sigev_un._tid = gettid();  // glibc names no member for it
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(after);
     const itimerspec times{{0, 1000000}, {s.count(), (after - s).count()}};
@@ -95,14 +95,14 @@ class WakeUp {
   ~WakeUp() {
     if (created_) timer_delete(timer_);  // a signal raised before went to the handler as this returned
     pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-    sigaction(signal(), &handler_, nullptr);
+    sigaction(wakeSignal(), &handler_, nullptr);
   }
   WakeUp(const WakeUp&) = delete;
   WakeUp& operator=(const WakeUp&) = delete;
   explicit operator bool() const { return armed_; }
 
  private:
-  static int signal() { return SIGRTMAX; }
+  static int wakeSignal() { return SIGRTMAX; }
   struct sigaction handler_ {};
   sigset_t mask_{};
   timer_t timer_{};

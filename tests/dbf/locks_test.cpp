@@ -23,7 +23,8 @@ extern "C" int fcntl(int fd, int cmd, ...) {
   void* arg = va_arg(ap, void*);
   va_end(ap);
   const auto* fl = static_cast<const struct flock*>(arg);
-  if (cmd == F_OFD_SETLK && fl->l_type == F_WRLCK && fl->l_start == dbf::kAppendLockOffset && dbftest::gAppendLockFails) {
+  if (dbftest::gAppendLockFails && cmd == F_OFD_SETLK && fl->l_type == F_WRLCK &&
+      fl->l_start == dbf::kAppendLockOffset) {
     errno = ENOLCK;
     return -1;
   }

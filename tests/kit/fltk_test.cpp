@@ -259,8 +259,9 @@ void watchBox(void*) {
   if (!box || !box->shown() || box->visible() == 0) return Fl::repeat_timeout(0.05, watchBox, nullptr);
   ::Window xid = fl_xid(box);
   std::vector<std::string> state = atomProperty(xid, "_NET_WM_STATE");
+  const std::vector<long> active = longProperty(RootWindow(fl_display, fl_screen), "_NET_ACTIVE_WINDOW");
   if (std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") == state.end() ||
-      longProperty(RootWindow(fl_display, fl_screen), "_NET_ACTIVE_WINDOW") != std::vector<long>{static_cast<long>(xid)})
+      active != std::vector<long>{static_cast<long>(xid)})
     return Fl::repeat_timeout(0.05, watchBox, nullptr);  // the window manager is still at it
   seen.above = true;
   seen.modal = std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL") != state.end();

@@ -48,8 +48,9 @@ bool lockCurrentRow();
 void deleteCurrentRow();
 
 // A connection number as it travels in ZQ_R4: its number text of width 10,
-// whole and right-aligned, asterisks when it does not fit; and back: the number the text begins with after leading
-// blanks, decimals and all (0, never a connection, for a blank field).
+// whole and right-aligned, asterisks when it does not fit; and back: the
+// number the text begins with after leading blanks, decimals and all (0,
+// never a connection, for a blank field).
 std::string connectionText(const rt::Value& number);
 rt::Value connectionNumber(const rt::Value& text);
 

@@ -68,7 +68,8 @@ TEST_P(ContentionTest, EverySendDeliveredOnceInOrderAndNoLockGivenUp) {
     for (auto& s : send) s->process().send(command);
     for (int s = 0; s < r.senders; ++s) {
       std::string last;
-      note("Sender" + std::to_string(s) + " " + command, linesUntil(send[static_cast<size_t>(s)]->process(), "ok", last, kLimitMs));
+      const Lines lines = linesUntil(send[static_cast<size_t>(s)]->process(), "ok", last, kLimitMs);
+      note("Sender" + std::to_string(s) + " " + command, lines);
       EXPECT_EQ(last, "ok") << command;
     }
   };
@@ -121,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Round{"OneSenderATightPoller", 1, {true}, 3000, 0},
                       Round{"OneSenderAFiringLoop", 1, {false}, 3000, 0},
                       Round{"EightSendersTwoReceivers", 8, {true, false}, 400, 0},
-                      Round{"OneSenderATightPollerSlowSyncs", 1, {true}, 1000, 3},
-                      Round{"OneSenderAFiringLoopSlowSyncs", 1, {false}, 1000, 3},
-                      Round{"EightSendersTwoReceiversSlowSyncs", 8, {true, false}, 125, 3}),
+                      Round{"OneSenderATightPollerSlowSyncs", 1, {true}, 2000, 3},
+                      Round{"OneSenderAFiringLoopSlowSyncs", 1, {false}, 2000, 3},
+                      Round{"EightSendersTwoReceiversSlowSyncs", 8, {true, false}, 250, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
