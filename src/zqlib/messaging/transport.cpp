@@ -46,7 +46,7 @@ int64_t appendSharedRow(std::initializer_list<FieldValue> fields) {
     for (const FieldValue& f : fields) dbf::fieldPut(f.field, f.value);
     row = dbf::recNo();
     dbf::commitAll();
-  } else if (rt::netErr()) {  // the append lock, held elsewhere for too long
+  } else if (rt::netErr()) {  // the append lock refused
     refused();
   }
   dbf::unlock();

@@ -24,8 +24,8 @@ bool openShared(std::string_view file);
 // ZQ_CVFILE.
 void closeShared();
 
-// How long a lock of a shared table is tried before the operation goes on
-// without its row and prints "Lock Process Failed". Another program holds
+// How long a lock of a shared table is waited for before the operation goes
+// on without its row and prints "Lock Process Failed". Another program holds
 // one for its row, a sync of the file included: well under this, unless it
 // keeps the table for itself.
 inline constexpr std::chrono::milliseconds kLockBound{250};
@@ -41,7 +41,7 @@ struct FieldValue {
 int64_t appendSharedRow(std::initializer_list<FieldValue> fields);
 
 // Takes the record lock of the current row of the open shared table,
-// tried for up to kLockBound; a refusal prints "Lock Process Failed".
+// waited for up to kLockBound; a refusal prints "Lock Process Failed".
 bool lockCurrentRow();
 // Marks the current row deleted under its record lock, and releases the
 // lock after the mark is on disk.
