@@ -16,8 +16,6 @@ bool showDetails = true;
 // itself would otherwise re-enter it without end.
 bool reporting = false;
 
-bool isGiven(const rt::Value& v) { return v.isText() && !rt::emptyLooking(v.text()); }
-
 rt::ErrorPtr errorArg(const rt::Args& a, int pos) { return a[pos].isObject() ? a[pos].error() : nullptr; }
 
 [[noreturn]] void fatal(const rt::ErrorPtr& e) {
@@ -52,10 +50,10 @@ std::string errorMessage(const rt::ErrorObject& e) {
   m += '/';
   m += e.subCode.isNumber() ? numText(e.subCode.number()) : "???";
   if (e.description.isText()) m += "  " + e.description.text();
-  if (isGiven(e.fileName))
-    m += ": " + e.fileName.text();
-  else if (isGiven(e.operation))
-    m += ": " + e.operation.text();
+  if (const std::string_view subject = rt::errorSubject(e); !subject.empty()) {
+    m += ": ";
+    m += subject;
+  }
   return m;
 }
 

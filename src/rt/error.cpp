@@ -4,6 +4,7 @@
 
 #include "rt/internal.h"
 #include "rt/procs.h"
+#include "rt/text.h"
 
 namespace rt {
 namespace {
@@ -35,6 +36,12 @@ ErrorObject makeError(int genCode, int subCode, std::string description, std::st
   return e;
 }
 
+std::string_view errorSubject(const ErrorObject& e) {
+  for (const Value* v : {&e.fileName, &e.operation})
+    if (v->isText() && !emptyLooking(v->text())) return v->text();
+  return {};
+}
+
 Value errorBlock(Value hook) {
   Value before = std::move(state().hook);
   state().hook = std::move(hook);
@@ -46,10 +53,11 @@ Value raise(ErrorObject e) {
   Value err(std::make_shared<ErrorObject>(std::move(e)));
   if (hook.isBlock()) return callBlock(hook, {err});
   const ErrorObject& o = *err.error();
-  std::fprintf(stderr, "Unhandled error %lld: %s %s\n",
+  const std::string_view subject = errorSubject(o);
+  std::fprintf(stderr, "Unhandled error %lld: %s%s%.*s\n",
                static_cast<long long>(o.genCode.isNumber() ? o.genCode.asInt() : 0),
-               o.description.isText() ? o.description.text().c_str() : "",
-               o.operation.isText() ? o.operation.text().c_str() : "");
+               o.description.isText() ? o.description.text().c_str() : "", subject.empty() ? "" : ": ",
+               static_cast<int>(subject.size()), subject.data());
   exitProcess(1);
 }
 

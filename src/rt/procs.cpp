@@ -161,6 +161,12 @@ const Procedure* startProcedure() {
   return r.procs.empty() ? nullptr : &r.procs.front();
 }
 
+std::vector<const Procedure*> procedures() {
+  std::vector<const Procedure*> all;
+  for (const Procedure& p : registry().procs) all.push_back(&p);
+  return all;
+}
+
 void runInitProcedures(std::span<Value> args) {
   // Copy: an INIT procedure may register further modules.
   std::vector<std::string> inits;

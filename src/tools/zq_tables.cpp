@@ -35,12 +35,20 @@ std::string layoutText(std::span<const dbf::CharField> layout) {
   return s;
 }
 
+constexpr const char* kUsage =
+    "usage: zq-tables FOLDER\n"
+    "Creates ZQ1.DBF and ZQ2.DBF in FOLDER, readable and writable by owner and group only.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A folder of that name is still reached as ./-h.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: zq-tables FOLDER\n"
-                         "Creates ZQ1.DBF and ZQ2.DBF in FOLDER, readable and writable by owner and group only.\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::filesystem::path folder(argv[1]);

@@ -32,17 +32,19 @@ std::map<std::string, std::string> namesCalledByName() {
       std::regex(R"re(\{"\w+", "[^"]*", \d+, \d+, \d+, "([A-Z_][A-Z0-9_]*)")re"),
   };
   std::map<std::string, std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(ZQ_SOURCE_DIR "/src")) {
-    const auto ext = entry.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    const std::string text = contents(entry.path());
-    const std::string file = entry.path().lexically_relative(ZQ_SOURCE_DIR).string();
-    auto collect = [&](const std::regex& re) {
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
-        names.emplace(rt::upper((*it)[1].str()), file);
-    };
-    if (entry.path().filename() == "names.h") collect(constant);
-    for (const std::regex& re : patterns) collect(re);
+  for (const char* folder : {ZQ_SOURCE_DIR "/src", ZQ_SOURCE_DIR "/include"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      const auto ext = entry.path().extension();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string text = contents(entry.path());
+      const std::string file = entry.path().lexically_relative(ZQ_SOURCE_DIR).string();
+      auto collect = [&](const std::regex& re) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+          names.emplace(rt::upper((*it)[1].str()), file);
+      };
+      if (entry.path().filename() == "names.h") collect(constant);
+      for (const std::regex& re : patterns) collect(re);
+    }
   }
   return names;
 }

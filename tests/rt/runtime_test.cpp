@@ -290,6 +290,22 @@ TEST_F(Runtime, QuitUnwindsTheRunningProcedures) {
   EXPECT_EQ(rt::depth(), 0);
 }
 
+// Without a hook an error ends the process with its line, which names the
+// file, or else the operation, as the handler's messages do.
+TEST_F(Runtime, AnUnhandledErrorEndsTheProcessWithItsLine) {
+  const struct {
+    rt::ErrorObject error;
+    const char* line;  // a regular expression
+  } cases[] = {
+      {rt::makeError(21, 1001, "Open error", "USE", "/srv/share/ZQ2.DBF"),
+       "Unhandled error 21: Open error: /srv/share/ZQ2\\.DBF\n"},
+      {rt::makeError(12, 1001, "Undefined function", "NOSUCH", "  "), "Unhandled error 12: Undefined function: NOSUCH\n"},
+      {rt::makeError(5, 1340, "Zero divisor"), "Unhandled error 5: Zero divisor\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EXIT(rt::raise(c.error), ::testing::ExitedWithCode(1), c.line) << c.line;
+}
+
 TEST_F(Runtime, ANameRegisteredTwiceIsRefusedAtStart) {
   rt::registerModule("KIT", {{"INIT", [](rt::Args&) { return rt::Value(); }}});
   EXPECT_EXIT(rt::registerModule("APP", {{"init", [](rt::Args&) { return rt::Value(); }}}),

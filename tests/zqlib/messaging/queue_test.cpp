@@ -364,6 +364,16 @@ TEST_F(UnopenedQueueTest, AMissingFolderGoesToTheHandler) {
   expectNothingDone();
 }
 
+// A program without a handler ends with the error's line, the table's path
+// in it.
+TEST_F(UnopenedQueueTest, WithoutAHandlerTheLineNamesTheTable) {
+  call("ZQ_SVSP", {rt::Value(dir_ / "gone")});
+  rt::errorBlock(rt::Value());
+  std::string line = "Unhandled error 21: Open error: ";
+  for (char c : dir_ / "gone/ZQ2.DBF") (c == '.' ? line += "\\." : line += c);
+  EXPECT_EXIT(call("ZQ_CCONNECT"), ::testing::ExitedWithCode(1), line + "\n");
+}
+
 TEST_F(UnopenedQueueTest, ASharingViolationSetsTheNetworkFlag) {
   Process holder([&](Process& self) {
     if (!dbf::useArea(dir_ / "ZQ2.DBF", false) || !dbf::useArea(dir_ / "ZQ1.DBF", false)) return 1;

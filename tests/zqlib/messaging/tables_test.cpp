@@ -1,5 +1,5 @@
 // zq-tables: both shared tables, owner and group only whatever the umask,
-// never over a table that exists.
+// never over a table that exists; --help and -h tell its usage.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -71,6 +71,14 @@ TEST(ZqTables, RefusesATableThatExists) {
 
   EXPECT_EQ(WEXITSTATUS(zqTables(quoted(dir / "missing")).status), 1);
   EXPECT_EQ(WEXITSTATUS(zqTables("").status), 2);
+}
+
+TEST(ZqTables, HelpPrintsTheUsage) {
+  for (const char* flag : {"--help", "-h"}) {
+    const CommandRun r = zqTables(flag);
+    EXPECT_EQ(r.status, 0) << flag;
+    EXPECT_EQ(r.output.rfind("usage: zq-tables FOLDER\nCreates ZQ1.DBF and ZQ2.DBF in FOLDER", 0), 0u) << r.output;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "rt/value.h"
 
@@ -46,6 +47,10 @@ struct ErrorObject {
 
 ErrorObject makeError(int genCode, int subCode, std::string description,
                       std::string operation = {}, std::string fileName = {});
+
+// What an error is about, as its messages name it: the file name when it
+// has one, else the operation; "" when it gives neither.
+std::string_view errorSubject(const ErrorObject& e);
 
 // ERRORBLOCK: installs `hook` (a block taking the error object) and returns
 // the hook that was installed before (NIL for none).

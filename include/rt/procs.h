@@ -96,6 +96,8 @@ ProcFn standIn(std::string_view name, ProcFn fn);
 // Case-free look-up; nullptr when no procedure has that name.
 const Procedure* findProcedure(std::string_view name);
 const Procedure* startProcedure();
+// Every registered procedure, in registration order.
+std::vector<const Procedure*> procedures();
 // Runs the INIT procedures in module order, each with `args`.
 void runInitProcedures(std::span<Value> args = {});
 
