@@ -31,6 +31,13 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// The atom, shell and subshell builders, whose meaning the section gives.
+void area(const char* atom, const char* shell, const char* subshell) {
+  call("ZQ_NEWATOM", {atom});
+  call("ZQ_NEWSHELL", {shell});
+  call("ZQ_NEWSUBSHELL", {subshell});
+}
+
 // A server at level 2 on the folder, with the area INBOX, K, S that its
 // input channel IN takes the data blocks into, and a loop of one resistance
 // bound to `step`.
@@ -39,9 +46,7 @@ void defineServer(const char* name, const char* step) {
   call("ZQ_SVSP", {rt::Value(gFolder)});
   call("ZQ_NEWSERVER", {name, "Slave", "000"});
   example::open(Section::Data);
-  call("ZQ_NEWATOM", {"INBOX"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
+  area("INBOX", "K", "S");
   example::open(Section::Circuits);
   call("ZQ_NEWCIRCUIT", {"Main"});
   call("ZQ_MSWITCH", {"ON"});
@@ -51,9 +56,7 @@ void defineServer(const char* name, const char* step) {
   call("ZQ_NEWR", {step, "Circuits\\Main\\Main\\Step"});
   example::open(Section::VetosAndChannels);
   call("ZQ_NEWCHANNEL", {"IN"});
-  call("ZQ_NEWATOM", {"INBOX"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
+  area("INBOX", "K", "S");
   call("ZQ_SICH", {"IN"});
 }
 
@@ -122,9 +125,7 @@ rt::Value SENDER(rt::Args&) {
   defineServer("Sender", "SENDERSTEP()");
   example::open(Section::Connections);
   call("ZQ_NEWCONNECTION", {"LINK"});
-  call("ZQ_NEWATOM", {"LINK"});  // the key that ZQ_SCC selects it by
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"P"});
+  area("LINK", "K", "P");  // the key that ZQ_SCC selects it by
   call("ZQ_CONSET", {"LINK", example::num(8)});
   call("ZQ_CONSERVER", {"Receiver"});
   call("ZQ_FIREON");
