@@ -8,6 +8,13 @@ build=$1 source=$2 cxx=$3 flags=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*" >&2; exit 1; }
+# Configures and builds a project (folder $1) in $2 against the installed
+# package, with this tree's compiler and instrumentation.
+build_on_package() {
+  { cmake -S "$1" -B "$2" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+      -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" && cmake --build "$2"; } >"$2.log" 2>&1 ||
+    { cat "$2.log"; fail "$1 does not build against the installed package"; }
+}
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
@@ -19,10 +26,7 @@ while read -r h; do
     fail "installed header $h does not compile on its own"
 done < "$work/headers"
 
-cmake -S "$source" -B "$work/hello" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/configure.log" ||
-  { cat "$work/configure.log"; fail "the example does not configure against the package"; }
-cmake --build "$work/hello" >"$work/build.log" || { cat "$work/build.log"; fail "the example does not build"; }
+build_on_package "$source" "$work/hello"
 
 expected="Hello, world
 Hello, library
@@ -34,9 +38,29 @@ out=$("$work/hello/hello")
 $out"
 
 # A console program links neither FLTK nor the X libraries.
-! nm -C "$work/hello/hello" | grep -q ' Fl_' || fail "FLTK is linked into the console program"
-! ldd "$work/hello/hello" | grep -Eq 'libX11|libfontconfig|libfltk' || fail "X libraries are linked into the console program"
+# (Read from files: grep -q would end the pipe early, which pipefail counts.)
+nm -C "$work/hello/hello" > "$work/hello.symbols"
+ldd "$work/hello/hello" > "$work/hello.libraries"
+! grep -qi ' fl_' "$work/hello.symbols" || fail "FLTK is linked into the console program"
+! grep -Eq 'libX11|libfontconfig|libfltk' "$work/hello.libraries" || fail "X libraries are linked into the console program"
+
+# The FLTK back end is a target of its own, which a program that draws adds.
+mkdir -p "$work/gui"
+cat > "$work/gui/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.21)
+project(gui LANGUAGES CXX)
+find_package(zqlib 1.0 REQUIRED)
+add_executable(gui gui.cpp)
+target_link_libraries(gui PRIVATE zqlib::zqlib zqlib::kit_fltk)
+CMAKE
+cat > "$work/gui/gui.cpp" <<'CPP'
+#include "kit/fltk/fltk.h"
+int main() { kit::useFltk(); }
+CPP
+build_on_package "$work/gui" "$work/gui/build"
+nm -C "$work/gui/build/gui" > "$work/gui.symbols"
+grep -qi ' fl_' "$work/gui.symbols" || fail "the FLTK back end links no FLTK"
 
 # The tables command is installed beside the libraries.
-"$work/prefix/bin/zq-tables" --help | grep -q '^usage: zq-tables FOLDER' || fail "zq-tables is not installed"
+[[ $("$work/prefix/bin/zq-tables" --help) == "usage: zq-tables FOLDER"* ]] || fail "zq-tables is not installed"
 echo "the installed package is found, links and runs its example"
