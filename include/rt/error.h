@@ -56,8 +56,9 @@ std::string_view errorSubject(const ErrorObject& e);
 // the hook that was installed before (NIL for none).
 Value errorBlock(Value hook);
 // Hands the error to the hook and returns its answer to the raising
-// operation. Without a hook the error is printed on stderr and the process
-// ends with exit code 1.
+// operation. Without a hook its line goes to stderr, naming what
+// errorSubject() gives ("Unhandled error 21: Open error: /srv/ZQ2.DBF"), and
+// the process ends with exit code 1.
 Value raise(ErrorObject e);
 
 // NETERR
