@@ -10,8 +10,9 @@
 // runs in its firing loop; each cycle polls one row of the queue, then calls
 // the one resistance Circuits\Main\Main\Step. The receiver accepts the
 // connect request in its receive veto and answers each text with the text
-// in upper case; once every answer is in, the sender calls the receiver's
-// veto DONE, which ends the receiver's loop, disconnects and ends its own.
+// in upper case. Once every answer is in, the sender calls the receiver's
+// veto DONE, which ends the receiver's loop; then it disconnects and ends
+// its own.
 #include <cstdio>
 #include <string>
 #include <vector>
