@@ -1,8 +1,12 @@
 // The evaluator against muParser on fresh arithmetic texts, a cached
-// condition over two variables, and calls by name.
+// condition over two variables, and calls by name; then one text over five
+// variables against muParser compiled once, taking turns in pairs, with no
+// privates and with 1,000 privates alive.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -94,6 +98,59 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> nsPerIteration;
 };
 
+// ---- One text over five variables, in pairs with muParser --------------------
+
+constexpr const char* kFiveNames = "A*B+C/(D-E)";
+constexpr int kRunsPerSample = 1000000;
+constexpr int kPairs = 10;
+
+template <class F>
+double nsPerRun(F&& run) {
+  const auto t = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRunsPerSample; ++i) benchmark::DoNotOptimize(run());
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count() / kRunsPerSample;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Medians {
+  double cached, compiled, muParser;
+};
+
+// evalCached, Compiled::run and muParser in turn, kPairs times; the
+// variables are publics, as the library's own texts read them.
+Medians fiveNamesInPairs() {
+  const double values[] = {3, 4, 10, 7, 2};
+  const char* names[] = {"A", "B", "C", "D", "E"};
+  mu::Parser parser;
+  double muVars[5];
+  for (int i = 0; i < 5; ++i) {
+    rt::declarePublic(names[i]) = rt::Value::decimal(values[i], 2, 10);
+    muVars[i] = values[i];
+    parser.DefineVar(names[i], &muVars[i]);
+  }
+  parser.SetExpr(kFiveNames);
+  const rt::Compiled compiled = rt::compile(kFiveNames);
+  const double ours = rt::evalCached(kFiveNames).asDouble(), theirs = parser.Eval();
+  if (ours != theirs || compiled.run().asDouble() != theirs) std::printf("results differ: %g against %g\n", ours, theirs);
+  std::vector<double> cached, run, peer;
+  for (int i = 0; i < kPairs; ++i) {
+    cached.push_back(nsPerRun([] { return rt::evalCached(kFiveNames); }));
+    peer.push_back(nsPerRun([&parser] { return parser.Eval(); }));
+    run.push_back(nsPerRun([&compiled] { return compiled.run(); }));
+  }
+  return {median(cached), median(run), median(peer)};
+}
+
+void reportFiveNames(const char* title, const Medians& m) {
+  std::printf("%s: evalCached %.1f ns (%.1fx), Compiled::run %.1f ns (%.1fx), muParser compiled once %.1f ns "
+              "(target at most 3x)\n",
+              title, m.cached, m.cached / m.muParser, m.compiled, m.compiled / m.muParser, m.muParser);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +167,24 @@ int main(int argc, char** argv) {
                 ours->second, theirs->second, theirs->second / ours->second);
   if (auto c = t.find("BM_CallByName"); c != t.end())
     std::printf("call by name: %.1f ns (target under 100 ns)\n", c->second);
+
+  const Medians none = fiveNamesInPairs();
+  reportFiveNames("\"A*B+C/(D-E)\", no privates", none);
+  Medians many;
+  {
+    rt::FrameGuard frame("BENCH_PRIVATES");
+    for (int i = 0; i < 1000; ++i) {
+      std::string name = "P";
+      name += std::to_string(i);
+      rt::declarePrivate(name, rt::Value::integer(i));
+    }
+    many = fiveNamesInPairs();
+  }
+  reportFiveNames("\"A*B+C/(D-E)\", 1,000 privates alive", many);
+  std::printf("per name with 1,000 privates alive: evalCached %.1f ns against %.1f ns (%.2fx), Compiled::run %.1f ns "
+              "against %.1f ns (%.2fx) (target at most 1.5x)\n",
+              many.cached / 5, none.cached / 5, many.cached / none.cached, many.compiled / 5, none.compiled / 5,
+              many.compiled / none.compiled);
   benchmark::Shutdown();
   return 0;
 }

@@ -9,18 +9,22 @@
 
 namespace rt {
 
+namespace detail {
 struct Program;  // a compiled text
+}
 
 class Compiled {
  public:
   Compiled() = default;
-  explicit Compiled(std::shared_ptr<const Program> p) : p_(std::move(p)) {}
+  explicit Compiled(std::shared_ptr<const detail::Program> p) : p_(std::move(p)) {}
   explicit operator bool() const { return p_ != nullptr; }
-  // Runs the program; names are resolved now, at each run.
+  // Runs the program. Each name reads what it names now: it is found once
+  // and read in place until a variable is declared or released or the
+  // current table's fields change.
   Value run() const;
 
  private:
-  std::shared_ptr<const Program> p_;
+  std::shared_ptr<const detail::Program> p_;
 };
 
 // Compiles `text`; a text that does not compile raises the syntax error

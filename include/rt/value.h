@@ -39,14 +39,16 @@ struct Number {
   static Number decimal(double v, int dec, int width) {
     return Number{false, 0, v, static_cast<int16_t>(dec), static_cast<int16_t>(width)};
   }
-  // Decimal with the value width: 10 above -10^9 and below 10^10, else 20.
+  // Decimal with the value width (valueWidth() below).
   static Number decimalValueWidth(double v, int dec);
   double asDouble() const { return isInt ? static_cast<double>(i) : d; }
   bool isZero() const { return isInt ? i == 0 : d == 0.0; }
 };
 
 // Width the runtime gives a value: 10 above -10^9 and below 10^10, else 20.
-int valueWidth(double v);
+inline int valueWidth(double v) { return (v > -1e9 && v < 1e10) ? 10 : 20; }
+// Inline: every arithmetic result of the evaluator is made here.
+inline Number Number::decimalValueWidth(double v, int dec) { return decimal(v, dec, valueWidth(v)); }
 
 // Date as a day count (days since 1970-01-01), or the blank date.
 struct Date {
@@ -161,6 +163,7 @@ class Value {
   // Unchecked accessors: the caller has tested the type.
   bool logical() const { return std::get<bool>(v_); }
   const Number& number() const { return std::get<Number>(v_); }
+  Number& number() { return std::get<Number>(v_); }
   const std::string& text() const { return std::get<std::string>(v_); }
   std::string& text() { return std::get<std::string>(v_); }
   // The text, or "" for a value of any other kind.

@@ -26,7 +26,11 @@ Value* findVariable(std::string_view name);
 bool readName(std::string_view name, Value& out);
 
 // The table layer fills this in: it answers a field of the current table.
+// Names that a compiled text reads are kept where they were found, so the
+// layer calls fieldsChanged() whenever the fields it answers for may be
+// others: a table opened, closed or selected.
 using FieldReader = bool (*)(std::string_view name, Value& out);
 void setFieldReader(FieldReader reader);
+void fieldsChanged();
 
 }  // namespace rt

@@ -26,6 +26,18 @@ struct Area {
 std::vector<Area> gAreas;  // area n is gAreas[n - 1]
 int gCurrent = 1;
 
+// Every change of the current area or of the table in an area goes
+// through these, so that names kept by the evaluator are found again.
+void setCurrent(int area) {
+  gCurrent = area;
+  rt::fieldsChanged();
+}
+void setTable(Area& a, std::unique_ptr<Table> t, std::string alias) {
+  a.table = std::move(t);
+  a.alias = std::move(alias);
+  rt::fieldsChanged();
+}
+
 Area* currentSlot() {
   size_t i = static_cast<size_t>(gCurrent - 1);
   return i < gAreas.size() && gAreas[i].table ? &gAreas[i] : nullptr;
@@ -82,7 +94,7 @@ bool check(const Table& t, Status s) {
 void closeSlot(Area& a) {
   if (!a.table) return;
   std::unique_ptr<Table> t = std::move(a.table);
-  a.alias.clear();
+  setTable(a, nullptr, {});
   check(*t, t->sync());
 }
 
@@ -136,7 +148,7 @@ bool readField(std::string_view name, rt::Value& out) {
 
 bool useArea(std::string_view path, bool shared, std::string_view alias) {
   rt::setNetErr(false);
-  gCurrent = firstFreeArea();
+  setCurrent(firstFreeArea());
   std::string file(path);
   std::string name = rt::upper(alias.empty() ? std::filesystem::path(file).stem().string() : alias);
   if (areaOfAlias(name)) return fail(rt::kErrOpen, kSubAliasInUse, "Alias already in use", file, 0, true);
@@ -144,17 +156,17 @@ bool useArea(std::string_view path, bool shared, std::string_view alias) {
   std::unique_ptr<Table> t = Table::open(file, shared, why);
   if (!t) return refuseOpen(file, why);
   if (gAreas.size() < static_cast<size_t>(gCurrent)) gAreas.resize(gCurrent);
-  gAreas[gCurrent - 1] = Area{std::move(t), std::move(name)};
+  setTable(gAreas[gCurrent - 1], std::move(t), std::move(name));
   return true;
 }
 
 bool selectAlias(std::string_view alias) {
   int area = areaOfAlias(alias);
-  if (area) gCurrent = area;
+  if (area) setCurrent(area);
   return area != 0;
 }
 
-void selectArea(int area) { gCurrent = area > 0 ? area : firstFreeArea(); }
+void selectArea(int area) { setCurrent(area > 0 ? area : firstFreeArea()); }
 int currentArea() { return gCurrent; }
 
 std::string alias() {
@@ -262,7 +274,7 @@ rt::Value DBCLOSEALL(rt::Args&) {
 void reset() {
   closeAll();
   gAreas.clear();
-  gCurrent = 1;
+  setCurrent(1);
 }
 
 constexpr rt::ProcDef kProcs[] = {{"DBCLOSEALL", DBCLOSEALL}};

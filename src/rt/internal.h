@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "rt/value.h"
 
 namespace rt::detail {
 
@@ -11,5 +14,35 @@ void dropPrivates(uint32_t base);
 void resetVariables();
 void resetErrors();
 void resetEvaluator();  // the cache of compiled texts
+
+// Raised by every declaration and release of a variable and by every
+// change of the fields that names read: while it stands, every name reads
+// from where it read before.
+inline uint64_t namesVersion = 1;
+
+// A name resolved once, as readName() and findVariable() would resolve it,
+// and resolved again only once namesVersion has moved.
+class KeptName {
+ public:
+  // What readName() reads: the variable in place, or a field read into
+  // `field`; nullptr when nothing has the name.
+  const Value* read(std::string_view name, Value& field) {
+    if (version_ != namesVersion) resolve(name);
+    return isField_ ? readField(name, field) : var_;
+  }
+  // What findVariable() finds.
+  Value* variable(std::string_view name) {
+    if (version_ != namesVersion) resolve(name);
+    return var_;
+  }
+
+ private:
+  void resolve(std::string_view name);
+  const Value* readField(std::string_view name, Value& field) const;
+
+  uint64_t version_ = 0;
+  Value* var_ = nullptr;
+  bool isField_ = false;
+};
 
 }  // namespace rt::detail

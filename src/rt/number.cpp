@@ -12,10 +12,6 @@
 
 namespace rt {
 
-int valueWidth(double v) { return (v > -1e9 && v < 1e10) ? 10 : 20; }
-
-Number Number::decimalValueWidth(double v, int dec) { return decimal(v, dec, valueWidth(v)); }
-
 namespace {
 
 constexpr int kMaxWidth = 90;

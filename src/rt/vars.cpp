@@ -9,13 +9,23 @@
 namespace rt {
 namespace {
 
+// Everything of one name: its public, and the innermost of its privates,
+// which hides the public and the older privates of that name.
+struct Entry {
+  Value pub;
+  bool isPublic = false;
+  int64_t innermost = -1;  // a position in the private stack, or -1
+};
+using Names = std::unordered_map<std::string, Entry, CaseFreeHash, CaseFreeEq>;
+
 struct Private {
-  std::string name;  // upper case
   Value value;
+  Names::value_type* name;  // map nodes stay in place while the map grows
+  int64_t hides;            // the private of the same name it hides, or -1
 };
 
 struct Variables {
-  std::unordered_map<std::string, Value, CaseFreeHash, CaseFreeEq> publics;
+  Names names;
   std::deque<Private> privates;  // innermost last; a deque keeps references in place
   FieldReader fieldReader = nullptr;
 };
@@ -25,46 +35,82 @@ Variables& vars() {
   return v;
 }
 
+Names::value_type& entryOf(std::string_view name) {
+  Names& n = vars().names;
+  auto it = n.find(name);
+  if (it == n.end()) it = n.emplace(upper(name), Entry{}).first;
+  return *it;
+}
+
 }  // namespace
 
 namespace detail {
 uint32_t privateTop() { return static_cast<uint32_t>(vars().privates.size()); }
 void dropPrivates(uint32_t base) {
-  auto& p = vars().privates;
-  while (p.size() > base) p.pop_back();
+  Variables& v = vars();
+  if (v.privates.size() <= base) return;
+  while (v.privates.size() > base) {
+    Private& p = v.privates.back();
+    Entry& e = p.name->second;
+    e.innermost = p.hides;
+    if (e.innermost < 0 && !e.isPublic) v.names.erase(v.names.find(std::string_view(p.name->first)));
+    v.privates.pop_back();
+  }
+  ++namesVersion;
 }
 void resetVariables() {
   Variables& v = vars();
-  v.publics.clear();
   v.privates.clear();
+  v.names.clear();
   v.fieldReader = nullptr;
+  ++namesVersion;
+}
+
+void KeptName::resolve(std::string_view name) {
+  var_ = findVariable(name);
+  Value ignored;
+  FieldReader r = vars().fieldReader;
+  isField_ = r && r(name, ignored);
+  version_ = namesVersion;
+}
+
+const Value* KeptName::readField(std::string_view name, Value& field) const {
+  return vars().fieldReader(name, field) ? &field : var_;
 }
 }  // namespace detail
 
 Value& declarePublic(std::string_view name) {
-  auto& pub = vars().publics;
-  auto it = pub.find(name);
-  if (it != pub.end()) return it->second;
-  return pub.emplace(upper(name), Value(false)).first->second;
+  Entry& e = entryOf(name).second;
+  if (!e.isPublic) {
+    e.isPublic = true;
+    e.pub = Value(false);
+    ++detail::namesVersion;
+  }
+  return e.pub;
 }
 
 Value* findPublic(std::string_view name) {
-  auto& pub = vars().publics;
-  auto it = pub.find(name);
-  return it == pub.end() ? nullptr : &it->second;
+  Names& n = vars().names;
+  auto it = n.find(name);
+  return it != n.end() && it->second.isPublic ? &it->second.pub : nullptr;
 }
 
 Value& declarePrivate(std::string_view name, Value v) {
+  Names::value_type& entry = entryOf(name);
   auto& p = vars().privates;
-  p.push_back(Private{upper(name), std::move(v)});
+  p.push_back(Private{std::move(v), &entry, entry.second.innermost});
+  entry.second.innermost = static_cast<int64_t>(p.size()) - 1;
+  ++detail::namesVersion;
   return p.back().value;
 }
 
 Value* findVariable(std::string_view name) {
-  auto& p = vars().privates;
-  for (auto it = p.rbegin(); it != p.rend(); ++it)
-    if (iequals(it->name, name)) return &it->value;
-  return findPublic(name);
+  Variables& v = vars();
+  auto it = v.names.find(name);
+  if (it == v.names.end()) return nullptr;
+  Entry& e = it->second;
+  if (e.innermost >= 0) return &v.privates[static_cast<size_t>(e.innermost)].value;
+  return e.isPublic ? &e.pub : nullptr;
 }
 
 void assign(std::string_view name, Value v) {
@@ -84,6 +130,11 @@ bool readName(std::string_view name, Value& out) {
   return false;
 }
 
-void setFieldReader(FieldReader reader) { vars().fieldReader = reader; }
+void setFieldReader(FieldReader reader) {
+  vars().fieldReader = reader;
+  ++detail::namesVersion;
+}
+
+void fieldsChanged() { ++detail::namesVersion; }
 
 }  // namespace rt
