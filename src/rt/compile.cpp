@@ -120,29 +120,37 @@ class Parser {
     p_.maxStack = std::max(p_.maxStack, static_cast<uint32_t>(sp_));
   }
   void emitConst(Value v, bool signRoom = false) {
-    Node n{Op::Const};
+    Node n{Op::Push, {Leaf::Const}};
     n.a = static_cast<uint32_t>(p_.consts.size());
     n.signRoom = signRoom;
     p_.consts.push_back(std::move(v));
     p_.code.push_back(n);
     grow(1);
   }
-  // A node naming `name` in the name pool.
-  Node named(Op op, std::string_view name) {
-    Node n{op};
-    n.a = static_cast<uint32_t>(p_.names.size());
-    n.b = static_cast<uint32_t>(name.size());
+  uint32_t addName(std::string_view name) {
+    const auto offset = static_cast<uint32_t>(p_.names.size());
     p_.names.append(name);
-    return n;
+    return offset;
   }
+  // A name read (a Push) or passed by reference (a Ref).
+  void emitName(Op op, std::string_view name) {
+    Node n{op, {op == Op::Push ? Leaf::Name : Leaf::None}};
+    n.a = static_cast<uint32_t>(p_.places.size());
+    p_.places.push_back(Place{addName(name), static_cast<uint32_t>(name.size()), {}});
+    p_.code.push_back(n);
+    grow(1);
+  }
+  // A Push pushes one leaf; an operator's node may take it over.
+  static bool isLeaf(const Node& n) { return n.op == Op::Push; }
   // The constant number that node i is, or nullptr.
   const Number* constNumber(size_t i) const {
     const Node& n = p_.code[i];
-    if (n.op != Op::Const || !p_.consts[n.a].isNumber()) return nullptr;
+    if (!isLeaf(n) || n.leaf[0] != Leaf::Const || !p_.consts[n.a].isNumber()) return nullptr;
     return &p_.consts[n.a].number();
   }
-  // An operator on the latest nodes, reduced when they are constants it
-  // folds: those are then the latest constants too.
+  // An operator on the latest nodes. Constant operands that it folds are
+  // reduced now; they are the latest constants too. Otherwise the operands
+  // that are leaves are pushed by the operator's own node.
   void emit(Op op) {
     const OpDef& d = opDef(op);
     const size_t n = p_.code.size();
@@ -164,16 +172,17 @@ class Parser {
       emitConst(Value(r));
       return;
     }
-    p_.code.push_back(Node{op});
+    Node node{op};
+    size_t leaves = 0;
+    while (leaves < d.arity && isLeaf(p_.code[n - 1 - leaves])) ++leaves;
+    for (size_t k = 0; k < leaves; ++k) {
+      const Node& leaf = p_.code[n - leaves + k];
+      node.leaf[k] = leaf.leaf[0];
+      (k == 0 ? node.a : node.b) = leaf.a;
+    }
+    p_.code.resize(n - leaves);
+    p_.code.push_back(node);
     sp_ -= d.arity - 1;
-  }
-  // A name read (Name) or passed by reference (Ref), with a kept place.
-  void emitName(Op op, std::string_view name) {
-    Node n = named(op, name);
-    n.c = static_cast<uint32_t>(p_.places.size());
-    p_.places.emplace_back();
-    p_.code.push_back(n);
-    grow(1);
   }
   void nest() {
     if (++depth_ > kMaxNesting) throw SyntaxFault{};
@@ -190,7 +199,7 @@ class Parser {
       p_.code.push_back(Node{jump});
       --sp_;  // when it goes on, the left value is dropped
       (this->*operand)();
-      p_.code.push_back(Node{op});
+      emit(op);
       p_.code[j].a = static_cast<uint32_t>(p_.code.size());
     }
   }
@@ -280,7 +289,7 @@ class Parser {
         const std::string_view name = lexeme_;
         next();
         if (tok_ == Tok::LParen) return call(name);
-        return emitName(Op::Name, name);
+        return emitName(Op::Push, name);
       }
       default: throw SyntaxFault{};
     }
@@ -288,7 +297,9 @@ class Parser {
   void call(std::string_view name) {
     nest();
     next();
-    Node n = named(Op::Call, name);
+    Node n{Op::Call};
+    n.a = addName(name);
+    n.b = static_cast<uint32_t>(name.size());
     if (tok_ != Tok::RParen) {
       for (;;) {
         if (tok_ == Tok::At) {

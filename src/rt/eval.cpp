@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "rt/error.h"
@@ -50,12 +53,75 @@ class ScratchProgram {
   Program* p_;
 };
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+// A text's hash, eight bytes at a time: evalCached() hashes its text at
+// every call, and most texts are short.
+size_t textHash(std::string_view s) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = s.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i < s.size(); ++i, k += 8) tail |= uint64_t{static_cast<unsigned char>(s[i])} << k;
+  h = (h ^ tail) * kMul;
+  return h ^ (h >> 29);
+}
+
+// Programs by their text: open addressing over a power of two of slots,
+// each with its text's hash, so that a look-up is one hash and, mostly, one
+// compare of texts. At most kMax texts are kept; then it starts afresh.
+class ProgramCache {
+ public:
+  using Kept = std::shared_ptr<const Program>;  // shared: a nested evaluation may empty the cache
+  static constexpr size_t kMax = 4096;
+
+  const Kept* find(std::string_view text, size_t hash) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = hash & mask();; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (!s.program) return nullptr;
+      if (s.hash == hash && s.text == text) return &s.program;
+    }
+  }
+  const Kept& add(std::string_view text, size_t hash, Kept p) {
+    if (used_ == kMax) clear();
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    ++used_;
+    return place(Slot{hash, std::string(text), std::move(p)});
+  }
+  void clear() {
+    slots_.clear();
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    std::string text;
+    Kept program;  // none: a free slot
+  };
+  size_t mask() const { return slots_.size() - 1; }
+  const Kept& place(Slot s) {
+    size_t i = s.hash & mask();
+    while (slots_[i].program) i = (i + 1) & mask();
+    slots_[i] = std::move(s);
+    return slots_[i].program;
+  }
+  void grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(64, 2 * slots_.size())));
+    for (Slot& s : old)
+      if (s.program) place(std::move(s));
+  }
+
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
 };
 
-std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> cache;
+ProgramCache cache;
 
 }  // namespace
 
@@ -86,15 +152,14 @@ void resetEvaluator() { cache.clear(); }
 }  // namespace detail
 
 Value evalCached(std::string_view text) {
-  constexpr size_t kMaxCached = 4096;
-  std::shared_ptr<const Program> p;  // held: a nested evaluation may empty the cache
-  if (auto it = cache.find(text); it != cache.end()) {
-    p = it->second;
+  const size_t hash = textHash(text);
+  ProgramCache::Kept p;
+  if (const ProgramCache::Kept* kept = cache.find(text, hash)) {
+    p = *kept;
   } else {
     auto fresh = std::make_shared<Program>();
     if (!detail::compileInto(text, *fresh)) return syntaxError();
-    if (cache.size() >= kMaxCached) cache.clear();
-    p = cache.emplace(std::string(text), std::move(fresh)).first->second;
+    p = cache.add(text, hash, std::move(fresh));
   }
   return detail::runProgram(*p);
 }

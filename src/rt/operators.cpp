@@ -145,7 +145,9 @@ bool foldPlus(const Number& a, const Number&, Number& out) {
   return true;
 }
 
-// A result into `out`, in place when it holds a number already.
+// A result into `out`, field by field when it holds a number already: a
+// copy of the whole, just after the stores that made it, would wait for
+// them. Positions of the stack start as numbers.
 [[gnu::always_inline]] inline void put(Value& out, const Number& n) {
   if (out.isNumber()) {
     Number& o = out.number();

@@ -20,30 +20,45 @@ enum class Op : uint8_t {
   Eq, ExactEq, Ne, Lt, Le, Gt, Ge,
   And, Or,
   // The rest of a program.
-  Const, Name, Ref, Call, AndJump, OrJump,
+  Push, Ref, Call, AndJump, OrJump,
 };
 
-// Const: a = constant. Name, Ref: a, b = offset and length in the name pool,
-// c = its kept place. Call: a, b as for a name, c = argument count.
-// AndJump, OrJump: a = where to go on.
+// A constant or a name that a node pushes before it acts, so that an
+// operator on such operands is one node.
+enum class Leaf : uint8_t { None, Const, Name };
+
+// Push: its leaves only. Operators: the leaves are their last operands.
+// Leaves: a (the first) and b (the second) index a constant or a place.
+// Ref: a = its place. Call: a, b = offset and length in the name pool,
+// c = argument count. AndJump, OrJump: a = where to go on.
 struct Node {
   Op op;
-  bool signRoom = false;  // Const: a literal that needs a position for a minus sign
+  Leaf leaf[2] = {Leaf::None, Leaf::None};
+  bool signRoom = false;  // a constant leaf: a literal that needs a position for a minus sign
   bool byRef = false;     // Call: an argument is passed by reference
   uint32_t a = 0, b = 0, c = 0;
+};
+
+// A name that the program reads: its text in the name pool, and where it
+// read last.
+struct Place {
+  uint32_t offset, length;
+  KeptName kept;
 };
 
 struct Program {
   std::vector<Node> code;
   std::vector<Value> consts;
   std::string names;
-  // Where each name read last; kept across runs of a program that is itself
-  // never changed.
-  mutable std::vector<KeptName> places;
+  // Kept across runs of a program that is itself never changed.
+  mutable std::vector<Place> places;
   uint32_t maxStack = 0;
   bool hasRefs = false;
 
-  std::string_view name(const Node& n) const { return std::string_view(names.data() + n.a, n.b); }
+  std::string_view name(uint32_t offset, uint32_t length) const {
+    return std::string_view(names.data() + offset, length);
+  }
+  std::string_view name(const Place& p) const { return name(p.offset, p.length); }
   void clear() {
     code.clear();
     consts.clear();

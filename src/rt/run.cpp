@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <vector>
 #include <string>
 
 #include "rt/error.h"
@@ -29,43 +30,47 @@ ErrorObject noVariable(std::string_view name) {
 // call, or the error hook, may change any variable, so before either runs
 // every position below takes its own copy and keeps the value it was read
 // with.
+//
+// Each nesting level of runs keeps its stack from run to run, its
+// positions holding numbers between runs, so that a run makes none and an
+// operator's number goes into a number in place.
+struct Level {
+  std::vector<Value> own;
+  std::vector<const Value*> at;
+  std::vector<Value*> refs;  // the variables of arguments passed by reference
+};
+std::vector<std::unique_ptr<Level>> levels;
+size_t running = 0;
+
 class Stack {
  public:
   explicit Stack(const Program& p) : size_(p.maxStack) {
-    if (size_ > kInline) {
-      large_ = std::make_unique<Value[]>(size_);
-      largeAt_ = std::make_unique<const Value*[]>(size_);
-      largeRefs_ = std::make_unique<Value*[]>(size_);
-      own = large_.get();
-      at = largeAt_.get();
-      refs = largeRefs_.get();
-    } else {
-      // Only the positions the program uses are made, and as numbers, which
-      // an operator's result then overwrites in place.
-      own = reinterpret_cast<Value*>(small_);
-      for (size_t i = 0; i < size_; ++i) std::construct_at(own + i, Number());
+    if (running == levels.size()) levels.push_back(std::make_unique<Level>());
+    Level& l = *levels[running++];
+    if (l.own.size() < size_) {
+      l.own.resize(size_, Value(Number()));
+      l.at.resize(size_);
+      l.refs.resize(size_);
     }
+    own = l.own.data();
+    at = l.at.data();
+    refs = l.refs.data();
     if (p.hasRefs) std::fill_n(refs, size_, nullptr);
   }
   ~Stack() {
-    if (size_ <= kInline) std::destroy_n(own, size_);
+    for (size_t i = 0; i < size_; ++i)
+      if (!own[i].isNumber()) own[i] = Number();
+    --running;
   }
   Stack(const Stack&) = delete;
   Stack& operator=(const Stack&) = delete;
 
   Value* own;
-  const Value** at = smallAt_;
-  Value** refs = smallRefs_;  // the variables of arguments passed by reference
+  const Value** at;
+  Value** refs;
 
  private:
-  static constexpr size_t kInline = 8;
   const size_t size_;
-  alignas(Value) unsigned char small_[kInline * sizeof(Value)];
-  const Value* smallAt_[kInline];
-  Value* smallRefs_[kInline];
-  std::unique_ptr<Value[]> large_;
-  std::unique_ptr<const Value*[]> largeAt_;
-  std::unique_ptr<Value*[]> largeRefs_;
 };
 
 void ownBelow(Value* own, const Value** at, size_t top) {
@@ -90,27 +95,37 @@ Value runProgram(const Program& p) {
   Value* const own = st.own;
   const Value** const at = st.at;
   const Node* const code = p.code.data();
-  const size_t n = p.code.size();
+  const Node* const end = code + p.code.size();
   size_t sp = 0;
-  for (size_t pc = 0; pc < n; ++pc) {
-    const Node& node = code[pc];
+  // A constant in place, or what a name reads now.
+  auto push = [&](Leaf leaf, uint32_t index) {
+    if (leaf == Leaf::Const) {
+      at[sp] = &p.consts[index];
+    } else {
+      Place& place = p.places[index];
+      if (const Value* v = place.kept.read(p.name(place), own[sp]))
+        at[sp] = v;
+      else
+        raiseAt(own, at, sp, noVariable(p.name(place)));
+    }
+    ++sp;
+  };
+  for (const Node* next = code; next != end;) {
+    const Node& node = *next++;
+    if (node.leaf[0] != Leaf::None) {
+      push(node.leaf[0], node.a);
+      if (node.leaf[1] != Leaf::None) push(node.leaf[1], node.b);
+    }
     switch (node.op) {
-      case Op::Const: at[sp++] = &p.consts[node.a]; break;
-      case Op::Name: {
-        if (const Value* v = p.places[node.c].read(p.name(node), own[sp]))
-          at[sp] = v;
-        else
-          raiseAt(own, at, sp, noVariable(p.name(node)));
-        ++sp;
-        break;
-      }
+      case Op::Push: break;
       case Op::Ref: {
-        if (Value* var = p.places[node.c].variable(p.name(node))) {
+        Place& place = p.places[node.a];
+        if (Value* var = place.kept.variable(p.name(place))) {
           own[sp] = *var;
           at[sp] = &own[sp];
           st.refs[sp] = var;
         } else {
-          raiseAt(own, at, sp, noVariable(p.name(node)));
+          raiseAt(own, at, sp, noVariable(p.name(place)));
         }
         ++sp;
         break;
@@ -120,7 +135,7 @@ Value runProgram(const Program& p) {
         const size_t base = sp - node.c;
         std::span<Value*> r;
         if (node.byRef) r = std::span<Value*>(st.refs + base, node.c);
-        Value result = call(p.name(node), std::span<Value>(own + base, node.c), r);
+        Value result = call(p.name(node.a, node.b), std::span<Value>(own + base, node.c), r);
         std::fill(r.begin(), r.end(), nullptr);
         sp = base;
         own[sp] = std::move(result);
@@ -134,9 +149,9 @@ Value runProgram(const Program& p) {
         const Value& v = *at[sp - 1];
         if (!v.isLogical()) {
           raiseAt(own, at, sp - 1, operandError(opDef(node.op == Op::AndJump ? Op::And : Op::Or).text));
-          pc = node.a - 1;
+          next = code + node.a;
         } else if (v.logical() == (node.op == Op::OrJump)) {
-          pc = node.a - 1;
+          next = code + node.a;
         } else {
           --sp;
         }
