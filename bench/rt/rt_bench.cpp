@@ -100,7 +100,7 @@ class Recorder : public benchmark::ConsoleReporter {
 
 // ---- One text over five variables, in pairs with muParser --------------------
 
-constexpr const char* kFiveNames = "A*B+C/(D-E)";
+constexpr std::string_view kFiveNames = "A*B+C/(D-E)";
 constexpr int kRunsPerSample = 1000000;
 constexpr int kPairs = 10;
 
@@ -132,7 +132,7 @@ Medians fiveNamesInPairs() {
     muVars[i] = values[i];
     parser.DefineVar(names[i], &muVars[i]);
   }
-  parser.SetExpr(kFiveNames);
+  parser.SetExpr(std::string(kFiveNames));
   const rt::Compiled compiled = rt::compile(kFiveNames);
   const double ours = rt::evalCached(kFiveNames).asDouble(), theirs = parser.Eval();
   if (ours != theirs || compiled.run().asDouble() != theirs) std::printf("results differ: %g against %g\n", ours, theirs);

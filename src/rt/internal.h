@@ -27,8 +27,8 @@ class KeptName {
   // What readName() reads: the variable in place, or a field read into
   // `field`; nullptr when nothing has the name.
   const Value* read(std::string_view name, Value& field) {
-    if (version_ != namesVersion) resolve(name);
-    return isField_ ? readField(name, field) : var_;
+    if (version_ == namesVersion && !isField_) return var_;
+    return readAgain(name, field);
   }
   // What findVariable() finds.
   Value* variable(std::string_view name) {
@@ -38,7 +38,7 @@ class KeptName {
 
  private:
   void resolve(std::string_view name);
-  const Value* readField(std::string_view name, Value& field) const;
+  const Value* readAgain(std::string_view name, Value& field);
 
   uint64_t version_ = 0;
   Value* var_ = nullptr;

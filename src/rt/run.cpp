@@ -17,14 +17,6 @@ constexpr int kSubOperand = 1002;
 constexpr int kSubNoVar = 1003;
 constexpr int kSubZeroDiv = 1005;
 
-ErrorObject operandError(std::string_view op) {
-  return makeError(kErrArg, kSubOperand, "Argument error", std::string(op));
-}
-
-ErrorObject noVariable(std::string_view name) {
-  return makeError(kErrNoVar, kSubNoVar, "Variable does not exist", std::string(name));
-}
-
 // Position i of the stack is at[i]: a variable or constant read in place,
 // which operators only inspect, or own[i], a value of the stack's own. A
 // call, or the error hook, may change any variable, so before either runs
@@ -81,10 +73,11 @@ void ownBelow(Value* own, const Value** at, size_t top) {
     }
 }
 
-// Position i takes the hook's answer to `e`.
-[[gnu::noinline]] void raiseAt(Value* own, const Value** at, size_t i, ErrorObject e) {
+// Position i takes the hook's answer to the error.
+[[gnu::cold, gnu::noinline]] void raiseAt(Value* own, const Value** at, size_t i, int genCode, int subCode,
+                                          const char* description, std::string_view operation) {
   ownBelow(own, at, i);
-  own[i] = raise(std::move(e));
+  own[i] = raise(makeError(genCode, subCode, description, std::string(operation)));
   at[i] = &own[i];
 }
 
@@ -106,7 +99,7 @@ Value runProgram(const Program& p) {
       if (const Value* v = place.kept.read(p.name(place), own[sp]))
         at[sp] = v;
       else
-        raiseAt(own, at, sp, noVariable(p.name(place)));
+        raiseAt(own, at, sp, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
     }
     ++sp;
   };
@@ -125,7 +118,7 @@ Value runProgram(const Program& p) {
           at[sp] = &own[sp];
           st.refs[sp] = var;
         } else {
-          raiseAt(own, at, sp, noVariable(p.name(place)));
+          raiseAt(own, at, sp, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
         }
         ++sp;
         break;
@@ -148,7 +141,8 @@ Value runProgram(const Program& p) {
         // .AND. stops at false, .OR. at true; that value is the result.
         const Value& v = *at[sp - 1];
         if (!v.isLogical()) {
-          raiseAt(own, at, sp - 1, operandError(opDef(node.op == Op::AndJump ? Op::And : Op::Or).text));
+          raiseAt(own, at, sp - 1, kErrArg, kSubOperand, "Argument error",
+                  opDef(node.op == Op::AndJump ? Op::And : Op::Or).text);
           next = code + node.a;
         } else if (v.logical() == (node.op == Op::OrJump)) {
           next = code + node.a;
@@ -166,9 +160,9 @@ Value runProgram(const Program& p) {
         at[i] = &own[i];
         const Fault f = d.run(a, b, own[i]);
         if (f == Fault::Operand)
-          raiseAt(own, at, i, operandError(d.text));
+          raiseAt(own, at, i, kErrArg, kSubOperand, "Argument error", d.text);
         else if (f == Fault::ZeroDivisor)
-          raiseAt(own, at, i, makeError(kErrZeroDiv, kSubZeroDiv, "Zero divisor", std::string(d.text)));
+          raiseAt(own, at, i, kErrZeroDiv, kSubZeroDiv, "Zero divisor", d.text);
         sp = i + 1;
         break;
       }

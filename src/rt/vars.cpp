@@ -74,8 +74,10 @@ void KeptName::resolve(std::string_view name) {
   version_ = namesVersion;
 }
 
-const Value* KeptName::readField(std::string_view name, Value& field) const {
-  return vars().fieldReader(name, field) ? &field : var_;
+const Value* KeptName::readAgain(std::string_view name, Value& field) {
+  if (version_ != namesVersion) resolve(name);
+  if (isField_ && vars().fieldReader(name, field)) return &field;
+  return var_;
 }
 }  // namespace detail
 
