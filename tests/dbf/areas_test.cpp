@@ -1,5 +1,6 @@
 // Work areas, aliases, positioning, closing, and fields read by name.
 #include "dbf/dbf.h"
+#include "rt/eval.h"
 #include "rt/procs.h"
 #include "rt/vars.h"
 #include "support.h"
@@ -143,6 +144,46 @@ TEST_F(AreasTest, NamesReadAFieldOfTheCurrentTableFirst) {
   ASSERT_TRUE(rt::readName("NAME", v));
   EXPECT_EQ(v.text(), "variable");
   EXPECT_FALSE(rt::readName("NOSUCH", v));
+}
+
+// A text compiled once reads, at each run, the field of the area current at
+// that moment, or the variable where that area has no such field; a table
+// opened by a call in the middle of a run is read by the names after it.
+std::string gOpenedByCall;
+
+TEST_F(AreasTest, ACompiledNameFollowsTheCurrentAreasFields) {
+  rt::declarePublic("NAME") = Value("variable");
+  // Compiled once, kept by evalCached and compiled afresh by eval.
+  const rt::Compiled name = rt::compile("NAME");
+  auto read = [&name] {
+    const Value fresh = rt::eval("NAME");
+    EXPECT_TRUE(name.run().same(fresh)) << "compiled once";
+    EXPECT_TRUE(rt::evalCached("NAME").same(fresh)) << "by evalCached";
+    return fresh.textOrEmpty();
+  };
+  EXPECT_EQ(read(), "variable");
+  ASSERT_TRUE(dbf::useArea(threeRows("t.dbf"), true));
+  EXPECT_EQ(read(), "r1  ");
+  dbf::goTo(3);
+  EXPECT_EQ(read(), "r3  ");
+  dbf::selectArea(2);
+  EXPECT_EQ(read(), "variable");
+  dbf::selectArea(1);
+  EXPECT_EQ(read(), "r3  ");
+  dbf::closeArea();
+  EXPECT_EQ(read(), "variable");
+
+  gOpenedByCall = path("t.dbf");
+  rt::registerModule("T", {{"OPENT", [](rt::Args&) { return Value(dbf::useArea(gOpenedByCall, true) ? "+" : "-"); }}});
+  const char* around = "NAME + OPENT() + NAME";
+  const rt::Compiled aroundOpen = rt::compile(around);
+  for (int run = 1; run <= 2; ++run) {
+    dbf::closeAll();
+    EXPECT_EQ(aroundOpen.run().textOrEmpty(), "variable+r1  ") << "compiled once, run " << run;
+    dbf::closeAll();
+    EXPECT_EQ(rt::evalCached(around).textOrEmpty(), "variable+r1  ") << "by evalCached, run " << run;
+  }
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace
