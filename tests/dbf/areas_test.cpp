@@ -166,7 +166,9 @@ TEST_F(AreasTest, ACompiledNameFollowsTheCurrentAreasFields) {
   EXPECT_EQ(read(), "r1  ");
   dbf::goTo(3);
   EXPECT_EQ(read(), "r3  ");
-  dbf::selectArea(2);
+  dbf::selectArea(2);  // an empty area
+  EXPECT_EQ(read(), "variable");
+  rt::declarePublic("OTHER");  // NAME is found again, in the empty area
   EXPECT_EQ(read(), "variable");
   dbf::selectArea(1);
   EXPECT_EQ(read(), "r3  ");
