@@ -2,11 +2,11 @@
 // text for evalCached(), and one per nesting level for eval().
 #include "rt/eval.h"
 
-#include <memory>
-#include <string>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -50,7 +50,7 @@ struct Program {
   std::vector<Node> code;
   std::vector<Value> consts;
   std::string names;
-  // Kept across runs of a program that is itself never changed.
+  // The one part that runs change: where each name was found.
   mutable std::vector<Place> places;
   uint32_t maxStack = 0;
   bool hasRefs = false;
@@ -88,8 +88,8 @@ inline const OpDef& opDef(Op op) { return kOps[static_cast<size_t>(op)]; }
 
 // False, with `p` empty, when the text does not compile.
 bool compileInto(std::string_view text, Program& p);
-// Names resolve where they read from now; the error hook answers for a
-// failed operation.
+// Each name reads what it names at that moment; the error hook's answer
+// is the value of a failed operation.
 Value runProgram(const Program& p);
 
 }  // namespace rt::detail

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "rt/error.h"
 #include "rt/procs.h"
