@@ -54,20 +54,26 @@ class ScratchProgram {
 };
 
 // A text's hash, eight bytes at a time: evalCached() hashes its text at
-// every call, and most texts are short.
+// every call. The last word is the text's last eight bytes, which may
+// overlap the words before.
 size_t textHash(std::string_view s) {
   constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = s.size() * kMul;
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  auto word = [&s](size_t at) {
     uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 32;
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
+  };
+  uint64_t h = s.size() * kMul, last = 0;
+  if (s.size() >= 8) {
+    for (size_t i = 0; i + 8 < s.size(); i += 8) {
+      h = (h ^ word(i)) * kMul;
+      h ^= h >> 32;
+    }
+    last = word(s.size() - 8);
+  } else {
+    for (size_t i = 0; i < s.size(); ++i) last |= uint64_t{static_cast<unsigned char>(s[i])} << (8 * i);
   }
-  uint64_t tail = 0;
-  for (size_t k = 0; i < s.size(); ++i, k += 8) tail |= uint64_t{static_cast<unsigned char>(s[i])} << k;
-  h = (h ^ tail) * kMul;
+  h = (h ^ last) * kMul;
   return h ^ (h >> 29);
 }
 

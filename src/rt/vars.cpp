@@ -48,7 +48,7 @@ namespace detail {
 uint32_t privateTop() { return static_cast<uint32_t>(vars().privates.size()); }
 void dropPrivates(uint32_t base) {
   Variables& v = vars();
-  if (v.privates.size() <= base) return;
+  if (v.privates.size() <= base) return;  // most frames declare none: kept names stay good
   while (v.privates.size() > base) {
     Private& p = v.privates.back();
     Entry& e = p.name->second;
