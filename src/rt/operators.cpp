@@ -38,17 +38,14 @@ __int128 wide(int64_t i) { return i; }
 
 using Arith = Number (*)(const Number&, const Number&, Stage);
 
-Number add(const Number& a, const Number& b, Stage s) {
-  if (a.isInt && b.isInt) return fromWide(wide(a.i) + b.i);
-  return Number::decimalValueWidth(a.asDouble() + b.asDouble(),
+// "+" and "-": a decimal result has the larger decimals.
+template <int kSign>
+Number sum(const Number& a, const Number& b, Stage s) {
+  if (a.isInt && b.isInt) return fromWide(wide(a.i) + kSign * wide(b.i));
+  return Number::decimalValueWidth(a.asDouble() + kSign * b.asDouble(),
                                    defaultResult(a, b, s) ? kDefaultDecimals : std::max(decOf(a), decOf(b)));
 }
-
-Number sub(const Number& a, const Number& b, Stage s) {
-  if (a.isInt && b.isInt) return fromWide(wide(a.i) - b.i);
-  return Number::decimalValueWidth(a.asDouble() - b.asDouble(),
-                                   defaultResult(a, b, s) ? kDefaultDecimals : std::max(decOf(a), decOf(b)));
-}
+constexpr Arith add = sum<1>, sub = sum<-1>;
 
 Number mul(const Number& a, const Number& b, Stage s) {
   if (a.isInt && b.isInt) return fromWide(wide(a.i) * b.i);

@@ -86,11 +86,12 @@ TEST_F(KeptNames, AByReferenceArgumentIsTheVariableVisibleNow) {
   rt::registerModule("T", {{"SETIT", pSetIt}});
   rt::Value& pub = rt::declarePublic("V") = rt::Value("public");
   const rt::Compiled c = rt::compile("SETIT(@V)");
+  c.run();
+  EXPECT_EQ(pub.text(), "set");
   {
     rt::FrameGuard f("F");
-    c.run();
-    rt::Value& priv = rt::declarePrivate("V", rt::Value("private"));
     pub = rt::Value("public");
+    rt::Value& priv = rt::declarePrivate("V", rt::Value("private"));
     c.run();
     EXPECT_EQ(priv.text(), "set");
     EXPECT_EQ(pub.text(), "public");
