@@ -15,9 +15,9 @@ void resetVariables();
 void resetErrors();
 void resetEvaluator();  // the cache of compiled texts
 
-// Raised by every declaration and release of a variable and by every
-// change of the fields that names read: while it stands, every name reads
-// from where it read before.
+// Raised whenever a name may find something else: a public made, a private
+// declared or released, the fields that names read changed. While it
+// stands, every name finds what it found before.
 inline uint64_t namesVersion = 1;
 
 // A name resolved once, as readName() and findVariable() would resolve it,
