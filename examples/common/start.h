@@ -1,5 +1,5 @@
 // What every example does first: the runtime started as the calculator
-// starts it, and the sections of definitions.
+// starts it, and a section of definitions opened.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "kit/kit.h"
 #include "rt/rt.h"
 #include "zqlib/names.h"
+#include "zqlib/sections.h"
 #include "zqlib/zqlib.h"
 
 namespace example {
@@ -33,23 +34,12 @@ inline void startRuntime(std::string_view module, rt::ProcTable procs) {
   rt::call(zqlib::name::kOn);
 }
 
-// The builders take their meaning from the flags ZQ_FLAG, ZQ_FLAG2 and
-// ZQ_FLAG3, set before each section of definitions. Vetos, channels and
-// connections need ZQ_FLAG 4 too, or their atom, shell and subshell calls
-// would define data as well.
-enum class Section { Data, Circuits, VetosAndChannels, Connections };
-inline void open(Section s) {
-  const auto set = [](int64_t flag, int64_t flag2, int64_t flag3) {
-    rt::assign("ZQ_FLAG", rt::Value::integer(flag));
-    rt::assign("ZQ_FLAG2", rt::Value::integer(flag2));
-    rt::assign("ZQ_FLAG3", rt::Value::integer(flag3));
-  };
-  switch (s) {
-    case Section::Data: set(1, 1, 1); break;  // atoms, shells, subshells, electrons
-    case Section::Circuits: set(4, 3, 2); break;  // circuits, branches, resistances
-    case Section::VetosAndChannels: set(4, 3, 3); break;
-    case Section::Connections: set(4, 3, 4); break;
-  }
+// Opens a section of definitions (zqlib/sections.h): the builders take
+// their meaning from the three flags it assigns.
+inline void open(const zqlib::Section& s) {
+  rt::assign("ZQ_FLAG", rt::Value::integer(s.flag));
+  rt::assign("ZQ_FLAG2", rt::Value::integer(s.flag2));
+  rt::assign("ZQ_FLAG3", rt::Value::integer(s.flag3));
 }
 
 inline rt::Value num(int64_t n) { return rt::Value::integer(n); }

@@ -11,6 +11,7 @@
 #include "kit/kit.h"
 #include "rt/rt.h"
 #include "zqlib/names.h"
+#include "zqlib/sections.h"
 #include "zqlib/zqlib.h"
 
 namespace {
@@ -29,9 +30,10 @@ rt::Value GREET(rt::Args& a) {
 rt::Value HELLO(rt::Args&) {
   rt::call(zqlib::name::kNewServer, {"Hello", "Slave", "000"});  // server 1, now active
   // The section of circuits, branches and resistances.
-  rt::assign("ZQ_FLAG", num(4));
-  rt::assign("ZQ_FLAG2", num(3));
-  rt::assign("ZQ_FLAG3", num(2));
+  const zqlib::Section& s = zqlib::section::kCircuits;
+  rt::assign("ZQ_FLAG", num(s.flag));
+  rt::assign("ZQ_FLAG2", num(s.flag2));
+  rt::assign("ZQ_FLAG3", num(s.flag3));
   rt::call(zqlib::name::kNewCircuit, {"Main"});
   rt::call(zqlib::name::kNewBranch, {"Main"});
   rt::call(zqlib::name::kNResis, {"Greet"});

@@ -21,7 +21,7 @@
 
 namespace {
 
-using example::Section;
+namespace section = zqlib::section;
 using rt::call;
 
 std::string gFolder;
@@ -46,16 +46,16 @@ void defineServer(const char* name, const char* step) {
   call("ZQ_SVSL", {"2"});
   call("ZQ_SVSP", {rt::Value(gFolder)});
   call("ZQ_NEWSERVER", {name, "Slave", "000"});
-  example::open(Section::Data);
+  example::open(section::kData);
   area("INBOX", "K", "S");
-  example::open(Section::Circuits);
+  example::open(section::kCircuits);
   call("ZQ_NEWCIRCUIT", {"Main"});
   call("ZQ_MSWITCH", {"ON"});
   call("ZQ_NEWBRANCH", {"Main"});
   call("ZQ_BSWITCH", {"ON"});
   call("ZQ_NRESIS", {"Step"});
   call("ZQ_NEWR", {step, "Circuits\\Main\\Main\\Step"});
-  example::open(Section::VetosAndChannels);
+  example::open(section::kVetosAndChannels);
   call("ZQ_NEWCHANNEL", {"IN"});
   area("INBOX", "K", "S");
   call("ZQ_SICH", {"IN"});
@@ -124,7 +124,7 @@ rt::Value RECEIVERSTEP(rt::Args&) {
 
 rt::Value SENDER(rt::Args&) {
   defineServer("Sender", "SENDERSTEP()");
-  example::open(Section::Connections);
+  example::open(section::kConnections);
   call("ZQ_NEWCONNECTION", {"LINK"});
   area("LINK", "K", "P");  // the key that ZQ_SCC selects it by
   call("ZQ_CONSET", {"LINK", example::num(8)});

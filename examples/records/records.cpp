@@ -38,7 +38,7 @@ void search(const char* condition) {
 
 rt::Value RECORDS(rt::Args&) {
   call("ZQ_NEWSERVER", {"Records", "Slave", "000"});
-  example::open(example::Section::Data);
+  example::open(zqlib::section::kData);
   call("ZQ_NEWATOM", {"PEOPLE"});
   call("ZQ_NEWSHELL", {"FIELDS"});
   call("ZQ_NEWSUBSHELL", {"DEF"});

@@ -10,7 +10,6 @@
 #include "dbf/dbf.h"
 #include "rt/rt.h"
 #include "zqlib/core/records.h"
-#include "zqlib/firing/records.h"
 
 namespace zqlib {
 namespace {
@@ -18,10 +17,10 @@ namespace {
 // While the firing loop polls the message queue, handlers run on the work
 // area and record the application had before the poll.
 void restoreWorkArea() {
-  if (!mem(firing::kPolling).isTrue()) return;
-  const rt::Value alias = mem(firing::kPollAlias);
+  if (!mem(kPolling).isTrue()) return;
+  const rt::Value alias = mem(kPollAlias);
   if (rt::isEmpty(alias) || !alias.isText()) return;
-  const rt::Value record = mem(firing::kPollRecord);
+  const rt::Value record = mem(kPollRecord);
   // Moving the record of some other area would be worse than not moving.
   if (dbf::selectAlias(alias.text()) && record.isNumber()) dbf::goTo(record.asInt());
 }

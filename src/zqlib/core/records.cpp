@@ -3,9 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "zqlib/firing/records.h"
-#include "zqlib/messaging/records.h"
-#include "zqlib/objects/records.h"
+#include "zqlib/core/subsystems.h"
 
 namespace zqlib {
 
@@ -24,24 +22,9 @@ rt::Value Server::make(const rt::Value& name, const rt::Value& type, const rt::V
   set(1, name);
   set(2, type);
   set(3, eigenvalue);
-  // Fields 4 to 15, the counters, start at 0.
-  using namespace firing;
-  set(kShutdown, false);
-  set(kRestart, false);
-  set(kDirection, rt::Value::integer(1));
-  using namespace messaging;
-  set(kInputChannel, "");
-  set(kAccepted, false);
-  set(kReceiveVeto, "");
-  set(kSendVeto, "");
-  set(kRequestedVeto, "");
-  set(kAcceptedConnections, rt::makeList({}));
-  set(kFirstPoll, true);
-  set(kStartResistance, "");
-  using namespace objects;
-  set(kWithObjectName, "");
-  set(kMethodRuns, false);
-  set(kThisObject, "");
+  // Fields 4 to 15, the counters, start at 0; the subsystems give theirs.
+  for (const Subsystem* s : subsystems())
+    for (const Start& start : s->fields) set(start.n, firstValue(start.value));
   return rt::makeList(std::move(f));
 }
 

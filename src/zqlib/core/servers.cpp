@@ -1,15 +1,11 @@
 #include "rt/rt.h"
 #include "zqlib/core/records.h"
-#include "zqlib/messaging/records.h"
-#include "zqlib/messaging/transport.h"
+#include "zqlib/core/subsystems.h"
 
 namespace zqlib {
 namespace {
 
 using namespace counter;
-using messaging::appendSharedRow;
-using messaging::openShared;
-using messaging::transportIs2;
 
 void reportServer(const Server& s) {
   auto n = [&s](int c) -> const rt::Value& { return s.counterValue(c); };
@@ -34,10 +30,9 @@ void reportServer(const Server& s) {
 rt::Value ZQ_NEWSERVER(rt::Args& args) {
   const rt::Value name = args[1], type = args[2], eigenvalue = args[3];
   publicVar(pub::kActive) = rt::Value::integer(append(pub::kServers, Server::make(name, type, eigenvalue)));
-  if (transportIs2() && openShared(messaging::kRegistryFile)) {
-    appendSharedRow({{"ZQ_F1", name}, {"ZQ_F2", type}, {"ZQ_F3", eigenvalue}});
-    messaging::closeShared();
-  }
+  // At level 2 the messaging registers the server in the shared folder.
+  for (const Subsystem* s : subsystems())
+    if (s->serverAdded) s->serverAdded(name, type, eigenvalue);
   if (std::optional<Server> s = activeServer()) reportServer(*s);
   return {};
 }

@@ -1,64 +1,44 @@
-// ZQ_ON: the runtime's 33 public variables with their initial values.
+// ZQ_ON: the runtime's 33 public variables with their initial values, the
+// core's own and those the subsystems hand to it.
+#include <algorithm>
+#include <vector>
+
 #include "rt/rt.h"
+#include "zqlib/core/subsystems.h"
 #include "zqlib/core/tables.h"
-#include "zqlib/data/records.h"
-#include "zqlib/firing/records.h"
-#include "zqlib/messaging/records.h"
 
 namespace zqlib {
 namespace {
 
-void create(std::string_view name, rt::Value initial) { rt::declarePublic(name) = std::move(initial); }
-
+// Every slot starts at 0 but those that the core and the subsystems give.
 rt::Value initialMemory() {
-  using rt::Value;
-  std::vector<Value> s(kSlotCount, Value::integer(0));
-  auto set = [&s](Slot slot, Value v) { s[static_cast<size_t>(slot.n) - 1] = std::move(v); };
-  set(data::kOpenVdf, "");
-  set(data::kCurrentArea, Value::integer(1));
-  set(messaging::kTargetServers, rt::makeList({}));
-  set(messaging::kPeerName, "");
-  set(messaging::kPeerType, "");
-  set(messaging::kPeerEigenvalue, "");
-  set(messaging::kTransportLevel, Value::integer(1));
-  set(messaging::kSharedPath, "");
-  set(firing::kEventsOn, false);
-  set(firing::kCurrentNet, "");
-  set(firing::kEventResult, true);
-  for (Slot f : {firing::kStartFunction1, firing::kStartFunction2, firing::kStartFunction3,
-                 firing::kStartFunction4})
-    set(f, "");
-  set(firing::kPollAlias, "");
-  set(messaging::kSharedOpen, false);
-  set(messaging::kSharedAlias, "");
-  set(firing::kPolling, false);
-  set(messaging::kLevel3, false);
-  set(messaging::kRelayUp, false);
-  for (Slot l : {data::kVesselAtoms, data::kReactionVessels, data::kReactionAtoms, data::kReactionShells,
-                 data::kReactionSubshells})
-    set(l, rt::makeList({}));
+  std::vector<rt::Value> s(kSlotCount, rt::Value::integer(0));
+  auto set = [&s](int slot, First first) { s[static_cast<size_t>(slot) - 1] = firstValue(first); };
+  set(kPollAlias.n, First::kEmptyText);
+  set(kPolling.n, First::kFalse);
+  for (const Subsystem* sub : subsystems())
+    for (const Start& start : sub->slots) set(start.n, start.value);
   return rt::makeList(std::move(s));
 }
 
+rt::Value no() { return false; }
+rt::Value zero() { return rt::Value::integer(0); }
+
+constexpr PublicVariable kCoreVariables[] = {
+    {1, pub::kVisible, no},          {2, pub::kServers},        {3, pub::kActive, zero},
+    {4, pub::kFlag, zero},           {5, pub::kFlag2, zero},    {6, pub::kFlag3, zero},
+    {7, pub::kResistances},          {16, pub::kCircuits},      {17, pub::kBranches},
+    {18, pub::kBranchResistances},   {22, pub::kSysMem, initialMemory},
+    {31, pub::kStepResources},       {32, pub::kStepGoals},     {33, pub::kSteps},
+};
+
+// A variable that exists already keeps its place and takes its first value
+// again: a second ZQ_ON resets everything.
 rt::Value ZQ_ON(rt::Args&) {
-  create(pub::kVisible, false);
-  create(pub::kServers, rt::makeList({}));
-  for (std::string_view name : {pub::kActive, pub::kFlag, pub::kFlag2, pub::kFlag3})
-    create(name, rt::Value::integer(0));
-  for (std::string_view name :
-       {pub::kResistances, pub::kAtoms, pub::kShells, pub::kSubshells, pub::kVars, pub::kVessels,
-        pub::kVesselAtoms, pub::kReactions, pub::kReactionItems, pub::kCircuits, pub::kBranches,
-        pub::kBranchResistances, pub::kVetos, pub::kChannels, pub::kConnections})
-    create(name, rt::makeList({}));
-  create(pub::kSysMem, initialMemory());
-  create(pub::kSysEvents, rt::makeList({}));
-  for (int event = 1; event <= firing::kSystemEvents; ++event) table(pub::kSysEvents).push(rt::makeList({}));
-  create(pub::kNets, rt::makeList({}));
-  mem(data::kDomain) = rt::makeList({});
-  mem(data::kVdfFields) = rt::makeList({});
-  for (std::string_view name : {pub::kVdfs, pub::kAreas, pub::kIdle, pub::kClasses, pub::kObjects,
-                                pub::kAccessPoints, pub::kStepResources, pub::kStepGoals, pub::kSteps})
-    create(name, rt::makeList({}));
+  std::vector<PublicVariable> variables(std::begin(kCoreVariables), std::end(kCoreVariables));
+  for (const Subsystem* s : subsystems()) variables.insert(variables.end(), s->tables.begin(), s->tables.end());
+  std::ranges::sort(variables, {}, &PublicVariable::place);
+  for (const PublicVariable& v : variables) rt::declarePublic(v.name) = v.first();
   return {};
 }
 

@@ -10,6 +10,8 @@
 
 namespace zqlib {
 
+// The public variables by name: the core's here, each subsystem's own in
+// its records header.
 namespace pub {
 inline constexpr std::string_view kVisible = "ZQ_VISIBLE";
 inline constexpr std::string_view kServers = "ZQ_SERVERS";
@@ -18,29 +20,10 @@ inline constexpr std::string_view kFlag = "ZQ_FLAG";
 inline constexpr std::string_view kFlag2 = "ZQ_FLAG2";
 inline constexpr std::string_view kFlag3 = "ZQ_FLAG3";
 inline constexpr std::string_view kResistances = "ZQ_RESISTANCES";
-inline constexpr std::string_view kAtoms = "ZQ_ATOMS";
-inline constexpr std::string_view kShells = "ZQ_SHELLS";
-inline constexpr std::string_view kSubshells = "ZQ_SUBSHELLS";
-inline constexpr std::string_view kVars = "ZQ_VARS";
-inline constexpr std::string_view kVessels = "ZQ_VESSELS";
-inline constexpr std::string_view kVesselAtoms = "ZQ_VSATOMS";
-inline constexpr std::string_view kReactions = "ZQ_REACTIONS";
-inline constexpr std::string_view kReactionItems = "ZQ_RITEMS";
 inline constexpr std::string_view kCircuits = "ZQ_CIRCUITS";
 inline constexpr std::string_view kBranches = "ZQ_BRANCHES";
 inline constexpr std::string_view kBranchResistances = "ZQ_RES";
-inline constexpr std::string_view kVetos = "ZQ_VETOS";
-inline constexpr std::string_view kChannels = "ZQ_CHANNELS";
-inline constexpr std::string_view kConnections = "ZQ_CONNECTIONS";
 inline constexpr std::string_view kSysMem = "ZQ_SYSMEM";
-inline constexpr std::string_view kSysEvents = "ZQ_ZQSYS";
-inline constexpr std::string_view kNets = "ZQ_NETS";
-inline constexpr std::string_view kVdfs = "ZQ_VDFSA";
-inline constexpr std::string_view kAreas = "ZQ_AREAS";
-inline constexpr std::string_view kIdle = "ZQ_IDLE";
-inline constexpr std::string_view kClasses = "ZQ_CLASSES";
-inline constexpr std::string_view kObjects = "ZQ_OBJECTS";
-inline constexpr std::string_view kAccessPoints = "ZQ_SAP";
 inline constexpr std::string_view kStepResources = "ZQ_ESRES";
 inline constexpr std::string_view kStepGoals = "ZQ_ESGOAL";
 inline constexpr std::string_view kSteps = "ZQ_ESSTEP";
@@ -77,12 +60,17 @@ bool publicIs(std::string_view name, int64_t n);
 // ---- SystemMemory -----------------------------------------------------------
 
 // A slot of ZQ_SYSMEM, counted from 1. Each subsystem names its own slots in
-// its records header: the data model 1-19 and 45-54, the firing engine 20-22,
-// 30-39 and 42, the messaging 23-29, 40, 41, 43 and 44.
+// its records header: the data model 1-19 and 45-54, the firing engine 20-22
+// and 30-37, the messaging 23-29, 40, 41, 43 and 44.
 struct Slot {
   int n;
 };
 inline constexpr int kSlotCount = 54;
+
+// The application's work area and record, which the firing loop saves here
+// while it polls the message queue (slot 42 true); ZQ_CALLR goes back to
+// them for its handlers.
+inline constexpr Slot kPollAlias{38}, kPollRecord{39}, kPolling{42};
 
 // The slot's value. A ZQ_SYSMEM that is no list of 54 slots raises a bound
 // error; when the hook lets it pass, a scratch value stands in.

@@ -1,19 +1,17 @@
 // The data builders: atoms, shells, subshells and electrons, and the other
 // meanings the definition-mode flags give the same calls (vessel members,
-// reaction items, the area of the latest channel or connection).
+// reaction items; in the messaging's sections, the area of the latest
+// channel or connection).
 #include <optional>
 
 #include "rt/rt.h"
+#include "zqlib/core/subsystems.h"
 #include "zqlib/data/electrons.h"
 #include "zqlib/data/records.h"
-#include "zqlib/messaging/records.h"
 #include "zqlib/names.h"
 
 namespace zqlib::data {
 namespace {
-
-using messaging::Channel;
-using messaging::Connection;
 
 // The three flags as they stand at the call; every step tests these.
 struct Flags {
@@ -26,13 +24,6 @@ struct Flags {
 
 void reactionItem(const rt::Value& name, int64_t type) {
   rt::call(name::kNewRItem, {name, rt::Value::integer(type)});
-}
-
-// The channel step (ZQ_FLAG3 3) and the connection step (ZQ_FLAG3 4).
-void areaSteps(const Flags& f, int channelField, int conSetField, const rt::Value& name) {
-  if (Flags::is(f.flag3, 3))
-    if (std::optional<Channel> c = latest<Channel>(counter::kChannels)) c->setAreaName(channelField, name);
-  if (Flags::is(f.flag3, 4)) rt::call(name::kConSet, {name, rt::Value::integer(conSetField)});
 }
 
 void newAtom(const rt::Value& name) {
@@ -67,7 +58,7 @@ rt::Value ZQ_NEWATOM(rt::Args& args) {
       reactionItem(name, 2);
     }
   }
-  areaSteps(f, Channel::kAtomName, Connection::kKeyAtom, name);
+  fillInSection(f.flag3, Builder::kAtom, name);
   return {};
 }
 
@@ -86,7 +77,7 @@ rt::Value ZQ_NEWSHELL(rt::Args& args) {
     }
     if (Flags::is(f.flag2, 2)) reactionItem(name, 3);
   }
-  areaSteps(f, Channel::kShellName, Connection::kKeyShell, name);
+  fillInSection(f.flag3, Builder::kShell, name);
   return {};
 }
 
@@ -104,7 +95,7 @@ rt::Value ZQ_NEWSUBSHELL(rt::Args& args) {
                                              {" SUBSHELL NAME          : ", name}});
     }
   }
-  areaSteps(f, Channel::kSubshellName, Connection::kKeySubshell, name);
+  fillInSection(f.flag3, Builder::kSubshell, name);
   return {};
 }
 

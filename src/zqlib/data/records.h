@@ -1,7 +1,21 @@
-// What the data model owns: its slots of SystemMemory and its records.
+// What the data model owns: its tables, its slots of SystemMemory and its
+// records.
 #pragma once
 
 #include "zqlib/core/records.h"
+
+namespace zqlib::pub {
+inline constexpr std::string_view kAtoms = "ZQ_ATOMS";
+inline constexpr std::string_view kShells = "ZQ_SHELLS";
+inline constexpr std::string_view kSubshells = "ZQ_SUBSHELLS";
+inline constexpr std::string_view kVars = "ZQ_VARS";
+inline constexpr std::string_view kVessels = "ZQ_VESSELS";
+inline constexpr std::string_view kVesselAtoms = "ZQ_VSATOMS";
+inline constexpr std::string_view kReactions = "ZQ_REACTIONS";
+inline constexpr std::string_view kReactionItems = "ZQ_RITEMS";
+inline constexpr std::string_view kVdfs = "ZQ_VDFSA";
+inline constexpr std::string_view kAreas = "ZQ_AREAS";
+}  // namespace zqlib::pub
 
 namespace zqlib::data {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/firing/records.h"
 
 namespace zqlib::firing {
@@ -55,7 +55,7 @@ rt::Value ZQ_WCIRCUIT(rt::Args& args) {
   if (table(pub::kCircuits).empty()) return {};
   const std::string sought = args.text(1, "ZQ_WCIRCUIT");
   const int64_t found =
-      firstOwned<Circuit>([&](const rt::List& c) { return data::trimmedNameEquals(c.at(3), sought); });
+      firstOwned<Circuit>([&](const rt::List& c) { return trimmedNameEquals(c.at(3), sought); });
   if (found) setField(kWorkingCircuit, rt::Value::integer(found));
   return {};
 }
@@ -90,7 +90,7 @@ rt::Value ZQ_WBRANCH(rt::Args& args) {
   if (table(pub::kBranches).empty()) return {};
   const std::string sought = args.text(1, "ZQ_WBRANCH");
   const int64_t found = firstOwned<Branch>([&](const rt::List& b) {
-    return sameNumber(b.at(2), circuitId) && data::trimmedNameEquals(b.at(4), sought);
+    return sameNumber(b.at(2), circuitId) && trimmedNameEquals(b.at(4), sought);
   });
   if (found) setField(kWorkingBranch, rt::Value::integer(found));
   return {};

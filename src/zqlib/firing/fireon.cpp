@@ -15,7 +15,6 @@
 #include "dbf/dbf.h"
 #include "rt/rt.h"
 #include "zqlib/firing/records.h"
-#include "zqlib/messaging/records.h"
 #include "zqlib/names.h"
 
 namespace zqlib::firing {
@@ -256,7 +255,7 @@ size_t Loop::candidate(rt::Value& variable, size_t from, Step step, std::array<c
 void Loop::run() {
   std::optional<Server> server = activeServer();
   if (!server) return;
-  start_ = server->field(messaging::kStartResistance);  // read once, for the whole call
+  start_ = server->field(kStartResistance);  // read once, for the whole call
   hasStart_ = isSet(start_);
   server.reset();
   if (hasStart_) callR(start_, __LINE__);

@@ -1,6 +1,6 @@
-// What the firing engine owns: its fields of ServerRecord, its slots of
-// SystemMemory, the idle list, the server types, the networks and the
-// system-event table.
+// What the firing engine owns: its tables, its fields of ServerRecord, its
+// slots of SystemMemory, the idle list, the server types, the networks and
+// the system-event table.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,19 @@
 #include "rt/text.h"
 #include "zqlib/core/records.h"
 
+namespace zqlib::pub {
+inline constexpr std::string_view kSysEvents = "ZQ_ZQSYS";
+inline constexpr std::string_view kNets = "ZQ_NETS";
+inline constexpr std::string_view kIdle = "ZQ_IDLE";
+}  // namespace zqlib::pub
+
 namespace zqlib::firing {
 
-// ServerRecord fields 16 to 20.
-enum ServerField : int { kShutdown = 16, kRestart, kDirection, kWorkingCircuit, kWorkingBranch };
+// ServerRecord fields 16 to 20, and 32: the start resistance, the address
+// the loop calls first (the messaging's ZQ_SMSR sets it).
+enum ServerField : int {
+  kShutdown = 16, kRestart, kDirection, kWorkingCircuit, kWorkingBranch, kStartResistance = 32,
+};
 
 inline bool shutdown(const Server& s) { return s.field(kShutdown).isTrue(); }
 
@@ -20,13 +29,11 @@ inline bool shutdown(const Server& s) { return s.field(kShutdown).isTrue(); }
 // 2 the backward pass, 3 both, forward first; 4 fires as 2 does.
 enum Direction : int { kDown = 1, kUp, kDownUp, kUpDown };
 
-// SystemMemory slots 20 to 22, 30 to 39 and 42.
+// SystemMemory slots 20 to 22 and 30 to 37; the loop also fills the core's
+// slots 38, 39 and 42 while it polls the message queue.
 inline constexpr Slot kFiredCircuit{20}, kFiredBranch{21}, kFiredResistance{22};
 inline constexpr Slot kEventsOn{30}, kNetType{31}, kCurrentNet{32}, kEventResult{33};
 inline constexpr Slot kStartFunction1{34}, kStartFunction2{35}, kStartFunction3{36}, kStartFunction4{37};
-// The application's work area and record, saved while the loop polls the
-// message queue (slot 42 true); ZQ_CALLR goes back to them for its handlers.
-inline constexpr Slot kPollAlias{38}, kPollRecord{39}, kPolling{42};
 
 // IdleEntry, one element of ZQ_IDLE.
 class IdleEntry : public RecordView {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/messaging/delivery.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
@@ -68,7 +68,7 @@ rt::Value ZQ_SCC(rt::Args& args) {
     const rt::List* c = checkRecord(connections.at(p), Connection::kFields, Connection::kTable);
     if (!c) return false;
     bool matches = true;
-    for (int i = 0; i < 4 && matches; ++i) matches = data::nameBegins(field(*c, Connection::kFirstKeyField + i), sought[i]);
+    for (int i = 0; i < 4 && matches; ++i) matches = nameBegins(field(*c, Connection::kFirstKeyField + i), sought[i]);
     if (matches) {
       mem(kSelectedConnection) = rt::Value::integer(static_cast<int64_t>(p));
       return true;

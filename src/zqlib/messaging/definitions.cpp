@@ -1,9 +1,10 @@
-// Vetos, channels and connections: the creators and setters of the wiring
-// sections, ZQ_FLAG3 3 (vetos, channels) and 4 (connections).
+// Vetos, channels and connections: the creators and setters of their
+// sections of definitions.
 #include <optional>
 
 #include "rt/procs.h"
 #include "zqlib/messaging/records.h"
+#include "zqlib/sections.h"
 
 namespace zqlib::messaging {
 
@@ -15,9 +16,7 @@ rt::Value Connection::make(const rt::Value& server, int64_t id, const rt::Value&
 
 namespace {
 
-constexpr int64_t kVetoSection = 3, kConnectionSection = 4;
-
-bool inSection(int64_t section) { return publicIs(pub::kFlag3, section); }
+bool inSection(const Section& s) { return publicIs(pub::kFlag3, s.flag3); }
 
 // A creator's record and report; the section is the caller's test.
 template <class View>
@@ -31,39 +30,39 @@ void create(int counterField, const rt::Value& name, std::string_view title, std
 }
 
 rt::Value ZQ_NEWVETO(rt::Args& args) {
-  if (inSection(kVetoSection))
+  if (inSection(section::kVetosAndChannels))
     create<Veto>(counter::kVetos, args[1], " Creating New VETO...", " VETO NAME       : ", " VETO ID         : ");
   return {};
 }
 
 rt::Value ZQ_VTYPE(rt::Args& args) {
-  if (inSection(kVetoSection))
+  if (inSection(section::kVetosAndChannels))
     if (std::optional<Veto> v = latest<Veto>(counter::kVetos)) v->setType(args[1]);
   return {};
 }
 
 rt::Value ZQ_NEWCHANNEL(rt::Args& args) {
-  if (inSection(kVetoSection))
+  if (inSection(section::kVetosAndChannels))
     create<Channel>(counter::kChannels, args[1], " Creating New CHANNEL...", " CHANNEL NAME       : ",
                     " CHANNEL ID         : ");
   return {};
 }
 
 rt::Value ZQ_CHTYPE(rt::Args& args) {
-  if (inSection(kVetoSection))
+  if (inSection(section::kVetosAndChannels))
     if (std::optional<Channel> c = latest<Channel>(counter::kChannels)) c->setType(args[1]);
   return {};
 }
 
 rt::Value ZQ_NEWCONNECTION(rt::Args& args) {
-  if (inSection(kConnectionSection))
+  if (inSection(section::kConnections))
     create<Connection>(counter::kConnections, args[1], " Creating New CONNECTION...",
                        " CONNECTION NAME       : ", " CONNECTION ID         : ");
   return {};
 }
 
 rt::Value ZQ_CONTYPE(rt::Args& args) {
-  if (inSection(kConnectionSection))
+  if (inSection(section::kConnections))
     if (std::optional<Connection> c = latest<Connection>(counter::kConnections))
       c->setField(Connection::kType, args[1]);
   return {};
@@ -72,7 +71,7 @@ rt::Value ZQ_CONTYPE(rt::Args& args) {
 // k from 1 to 8 writes fields 5 to 12; any other k would reach the id, the
 // name or the target list, and writes nothing.
 rt::Value ZQ_CONSET(rt::Args& args) {
-  if (!inSection(kConnectionSection) || !args[2].isNumber()) return {};
+  if (!inSection(section::kConnections) || !args[2].isNumber()) return {};
   const double k = args[2].asDouble();
   if (k < 1 || k > 8 || k != static_cast<double>(static_cast<int>(k))) return {};
   if (std::optional<Connection> c = latest<Connection>(counter::kConnections))
@@ -81,7 +80,7 @@ rt::Value ZQ_CONSET(rt::Args& args) {
 }
 
 rt::Value ZQ_CONSERVER(rt::Args& args) {
-  if (!inSection(kConnectionSection)) return {};
+  if (!inSection(section::kConnections)) return {};
   if (std::optional<Connection> c = latest<Connection>(counter::kConnections)) {
     if (c->targets().isList())
       c->targets().listPtr()->push(args[1]);

@@ -5,7 +5,7 @@
 #include "rt/rt.h"
 #include "zqlib/data/areas.h"
 #include "zqlib/data/electrons.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/data/records.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
@@ -30,12 +30,12 @@ rt::Value firstServer(Matches matches) {
 
 rt::Value serverNamed(const rt::Value& name) {
   if (!name.isText()) return {};
-  return firstServer([&](std::string_view stored) { return data::sameTrimmedName(stored, name.text()); });
+  return firstServer([&](std::string_view stored) { return sameTrimmedName(stored, name.text()); });
 }
 
 rt::Value serverNameBeginning(const rt::Value& name) {
   if (!name.isText()) return {};
-  return firstServer([&](std::string_view stored) { return data::beginsNoCase(stored, name.text()); });
+  return firstServer([&](std::string_view stored) { return beginsNoCase(stored, name.text()); });
 }
 
 AsActive::AsActive(const rt::Value& server) : kept_(publicVar(pub::kActive)) {
@@ -50,7 +50,7 @@ std::optional<Veto> lastVetoBeginning(const rt::Value& server, const rt::Value& 
   for (const rt::Value& rec : table(pub::kVetos)) {
     const rt::List* v = checkRecord(rec, Veto::kFields, Veto::kTable);
     if (!v) return std::nullopt;
-    if (sameNumber(field(*v, 1), server) && data::nameBegins(field(*v, Veto::kName), name.text()))
+    if (sameNumber(field(*v, 1), server) && nameBegins(field(*v, Veto::kName), name.text()))
       found = Veto(rec.listPtr());
   }
   return found;
@@ -59,7 +59,7 @@ std::optional<Veto> lastVetoBeginning(const rt::Value& server, const rt::Value& 
 bool isReceiveVeto(const rt::Value& veto, const rt::Value& server, const rt::Value& name) {
   const rt::List* v = checkRecord(veto, Veto::kFields, Veto::kTable);
   if (!v || !sameNumber(field(*v, 1), server) || !name.isText()) return false;
-  return data::trimmedNameEquals(field(*v, Veto::kName), name.text());
+  return trimmedNameEquals(field(*v, Veto::kName), name.text());
 }
 
 bool Veto::target(std::string& address) const {
@@ -82,7 +82,7 @@ std::optional<Channel> firstChannelBeginning(const rt::Value& server, std::strin
   for (const rt::Value& rec : table(pub::kChannels)) {
     const rt::List* c = checkRecord(rec, Channel::kFields, Channel::kTable);
     if (!c) return std::nullopt;
-    if (sameNumber(field(*c, 1), server) && data::nameBegins(field(*c, Channel::kName), name))
+    if (sameNumber(field(*c, 1), server) && nameBegins(field(*c, Channel::kName), name))
       return Channel(rec.listPtr());
   }
   return std::nullopt;

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
+#include "zqlib/firing/records.h"
 #include "zqlib/messaging/records.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
+#include "zqlib/sections.h"
 
 namespace zqlib::messaging {
 namespace {
@@ -22,7 +24,7 @@ Value call(std::string_view procedure, rt::CallArgs args = {}) {
 // The firing loop calls it first, and before each resistance of a
 // backward pass.
 Value ZQ_SMSR(rt::Args& args) {
-  setActiveField(kStartResistance, args[1]);
+  setActiveField(firing::kStartResistance, args[1]);
   return {};
 }
 
@@ -37,7 +39,7 @@ Value ZQ_SSAP(rt::Args& args) {
   for (size_t i = 1; i <= points.size(); ++i) {
     std::optional<AccessPoint> p = viewOf<AccessPoint>(points.at(i));
     if (!p) return false;
-    if (!data::trimmedNameEquals(p->serverName(), sought)) continue;
+    if (!trimmedNameEquals(p->serverName(), sought)) continue;
     const Value address = p->address(), port = p->port();
     call(name::kOop1, {"VSL3.SOCKET_ADDRESS", address});
     call(name::kOop1, {"VSL3.SOCKET_PORT", port});
@@ -59,10 +61,10 @@ Value ZQ_ENDBIND(rt::Args&) { return {}; }
 
 Value ZQ_L3STARTUP(rt::Args&) { return call(name::kIpCli); }
 
-void setFlags(int64_t flag, int64_t flag2, int64_t flag3) {
-  publicVar(pub::kFlag) = Value::integer(flag);
-  publicVar(pub::kFlag2) = Value::integer(flag2);
-  publicVar(pub::kFlag3) = Value::integer(flag3);
+void open(const Section& s) {
+  publicVar(pub::kFlag) = Value::integer(s.flag);
+  publicVar(pub::kFlag2) = Value::integer(s.flag2);
+  publicVar(pub::kFlag3) = Value::integer(s.flag3);
 }
 
 void area(const char* atom, const char* shell, const char* subshell) {
@@ -92,7 +94,7 @@ constexpr SystemBinding kBindings[] = {
 
 // The system part, in the active server. The flags stay at 4, 3 and 4.
 Value ZQ_IPCLI(rt::Args&) {
-  setFlags(1, 1, 1);
+  open(section::kData);
   call(name::kNewAtom, {"DATA"});
   call(name::kNewShell, {"K"});
   call(name::kNewSubshell, {"S"});
@@ -105,7 +107,7 @@ Value ZQ_IPCLI(rt::Args&) {
   for (const char* attribute : {"Socket_Address", "Socket_Port", "DATASTR", "Feedback", "MultiSend"})
     call(name::kNewVar, {attribute, Value::integer(1), Value()});
 
-  setFlags(4, 3, 2);
+  open(section::kCircuits);
   call(name::kSmsr, {"CIRCUITS\\SYS_C1\\B1\\STARTUP"});
   call(name::kNewCircuit, {"SYS_C1"});
   call(name::kNewBranch, {"B1"});
@@ -115,7 +117,7 @@ Value ZQ_IPCLI(rt::Args&) {
   call(name::kBpato, {Value::integer(0)});
   call(name::kNResis, {"MAIN"});
 
-  publicVar(pub::kFlag3) = Value::integer(3);
+  publicVar(pub::kFlag3) = Value::integer(section::kVetosAndChannels.flag3);  // ZQ_FLAG3 alone
   call(name::kNewVeto, {"DATA_ARRIVAL"});
   call(name::kVType, {"GENERAL"});
   call(name::kNewCircuit, {"SYS_C1"});
@@ -128,7 +130,7 @@ Value ZQ_IPCLI(rt::Args&) {
   call(name::kChType, {"Output"});
   area("DATA", "K", "D");
 
-  publicVar(pub::kFlag3) = Value::integer(4);
+  publicVar(pub::kFlag3) = Value::integer(section::kConnections.flag3);
   call(name::kNewConnection, {"MYCON"});
   call(name::kConType, {Value::integer(1)});
   call(name::kConSet, {"MY_INPUT_CHANNEL", Value::integer(1)});

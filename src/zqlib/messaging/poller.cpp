@@ -5,7 +5,7 @@
 
 #include "dbf/dbf.h"
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/messaging/delivery.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
@@ -55,11 +55,11 @@ class Examine {
   std::optional<Server> s() const { return serverAt(server_); }
   bool isOp(std::string_view code) const {
     const rt::Value op = get(queue::kOpCode);
-    return op.isText() && data::beginsNoCase(rt::trimView(op.text()), code);
+    return op.isText() && beginsNoCase(rt::trimView(op.text()), code);
   }
   bool addressed(std::string_view targetField) const {
     std::optional<Server> srv = s();
-    return srv && data::trimmedNameBegins(get(targetField), srv->name().textOrEmpty());
+    return srv && trimmedNameBegins(get(targetField), srv->name().textOrEmpty());
   }
   bool accepted() const {
     std::optional<Server> srv = s();

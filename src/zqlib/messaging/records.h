@@ -1,5 +1,5 @@
-// What the messaging owns: its fields of ServerRecord, its slots of
-// SystemMemory, its records, and the row of the shared queue.
+// What the messaging owns: its tables, its fields of ServerRecord, its slots
+// of SystemMemory, its records, and the row of the shared queue.
 #pragma once
 
 #include <string>
@@ -8,12 +8,20 @@
 #include "dbf/dbf.h"
 #include "zqlib/core/records.h"
 
+namespace zqlib::pub {
+inline constexpr std::string_view kVetos = "ZQ_VETOS";
+inline constexpr std::string_view kChannels = "ZQ_CHANNELS";
+inline constexpr std::string_view kConnections = "ZQ_CONNECTIONS";
+inline constexpr std::string_view kAccessPoints = "ZQ_SAP";
+}  // namespace zqlib::pub
+
 namespace zqlib::messaging {
 
-// ServerRecord fields 21 to 32.
+// ServerRecord fields 21 to 31; 32, the start resistance that ZQ_SMSR sets,
+// is the firing loop's.
 enum ServerField : int {
   kInputChannel = 21, kAccepted, kReceiveVeto, kSendVeto, kRequestKind, kRequestedVeto,
-  kQueueCursor, kConnectRow, kAcceptedConnections, kCurrentConnection, kFirstPoll, kStartResistance,
+  kQueueCursor, kConnectRow, kAcceptedConnections, kCurrentConnection, kFirstPoll,
 };
 
 // Field 25, the kind of the request being delivered.
@@ -43,9 +51,8 @@ class Veto : public RecordView {
   const rt::Value& branchName() const { return get(kBranchName); }
   const rt::Value& resistanceName() const { return get(kResistanceName); }
   void setType(const rt::Value& v) const { put(kType, v); }
-  void setCircuitName(const rt::Value& v) const { put(kCircuitName, v); }
-  void setBranchName(const rt::Value& v) const { put(kBranchName, v); }
-  void setResistanceName(const rt::Value& v) const { put(kResistanceName, v); }
+  // Field kCircuitName, kBranchName or kResistanceName := v.
+  void setTargetName(int field, const rt::Value& v) const { put(field, v); }
   // "Circuits\circuit\branch\resistance" joined as stored; false, with
   // `address` untouched, when the three names are not all texts.
   bool target(std::string& address) const;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/objects/lookup.h"
 
 namespace zqlib::objects {
@@ -33,7 +33,7 @@ std::vector<const rt::List*> chainRecords(const Tables& t, const rt::Value& clas
     for (const rt::Value& rec : t.classes->items()) {
       const rt::List* r = t.check(rec, Class::kFields, Class::kTable);
       if (!r) return chain;
-      if (!sameNumber(field(*r, 1), t.server) || !data::trimmedNameEquals(field(*r, Class::kName), sought.textOrEmpty())) continue;
+      if (!sameNumber(field(*r, 1), t.server) || !trimmedNameEquals(field(*r, Class::kName), sought.textOrEmpty())) continue;
       for (const rt::List* seen : chain)
         if (seen == r) return chain;
       chain.push_back(r);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/names.h"
 #include "zqlib/objects/lookup.h"
 
@@ -57,7 +57,7 @@ rt::Value ZQ_NOBJECT(rt::Args& args) {
   append(pub::kObjects, Object::make(activeNumber(), id, name, className, classId));
   // The name goes in front as passed; the two names decide between the
   // class object's CLASSINIT and an instance's INIT.
-  const bool classObject = data::trimmedNameEquals(className, name.text());
+  const bool classObject = trimmedNameEquals(className, name.text());
   rt::call(name::kOop2, {rt::Value(name.text() + (classObject ? ".CLASSINIT()" : ".INIT()"))});
   return rt::makeList({rt::Value(kReferenceTag), rt::Value::integer(id)});
 }

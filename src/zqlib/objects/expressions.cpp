@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/names.h"
 #include "zqlib/objects/chains.h"
 #include "zqlib/objects/lookup.h"
@@ -38,7 +38,7 @@ std::optional<Object> findObject(const Tables& t, std::string_view name) {
   for (const rt::Value& rec : t.objects->items()) {
     const rt::List* r = checkRecord(rec, Object::kFields, Object::kTable);
     if (!r) return std::nullopt;
-    if (sameNumber(field(*r, 1), t.server) && data::trimmedNameEquals(field(*r, Object::kName), name)) return Object(rec.listPtr());
+    if (sameNumber(field(*r, 1), t.server) && trimmedNameEquals(field(*r, Object::kName), name)) return Object(rec.listPtr());
   }
   return std::nullopt;
 }
@@ -92,7 +92,7 @@ StepMembers membersFor(const Tables& t, const Object& o, std::string_view part, 
         if (!n.isText()) return;
         const std::string_view name = rt::trimView(n.text());
         m.attribute = m.attribute || rt::iequals(name, trimmed);
-        if (op == Op::kAssign) m.prefixOf = m.prefixOf || data::beginsNoCase(trimmed, name);
+        if (op == Op::kAssign) m.prefixOf = m.prefixOf || beginsNoCase(trimmed, name);
       });
     gathered.attributes(last);
   }
@@ -143,11 +143,11 @@ void walk(Walk& w, const Server& s, Op op) {
       const std::string& self = s.field(kThisObject).textOrEmpty();
       if (op == Op::kRead) {
         if (rt::iequals(first, "THIS") || rt::iequals(first, "THISOBJ")) w.current = self;
-        if (data::sameTrimmedName(w.current, "MYSUPER")) {
+        if (sameTrimmedName(w.current, "MYSUPER")) {
           w.current = self;
           w.super = true;
         }
-      } else if (data::beginsNoCase(first, "THIS")) {
+      } else if (beginsNoCase(first, "THIS")) {
         w.current = self;
       }
     }
@@ -157,7 +157,7 @@ void walk(Walk& w, const Server& s, Op op) {
     w.members = membersFor(t, *w.object, part, op, w.super);
     if (!w.members.attribute || (k == n && op == Op::kAssign)) continue;
     std::optional<AttributeValue> held =
-        findValue(valuesOf(*w.object), [part](std::string_view name) { return data::sameTrimmedName(name, part); });
+        findValue(valuesOf(*w.object), [part](std::string_view name) { return sameTrimmedName(name, part); });
     if (!held) continue;
     const rt::Value& v = held->value();
     if (k == n) {
@@ -235,7 +235,7 @@ rt::Value ZQ_OOP1(rt::Args& args) {
   const rt::Value type = isReference(value) ? rt::Value(kReferenceTag) : rt::Value(std::string(1, value.typeLetter()));
   size_t position = 0;
   if (std::optional<AttributeValue> entry = findValue(
-          values, [last](std::string_view name) { return data::beginsNoCase(rt::trimView(name), rt::trimView(last)); },
+          values, [last](std::string_view name) { return beginsNoCase(rt::trimView(name), rt::trimView(last)); },
           &position)) {
     entry->assign(type, value);
   } else {

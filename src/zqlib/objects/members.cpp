@@ -6,7 +6,7 @@
 #include <string>
 
 #include "rt/rt.h"
-#include "zqlib/data/match.h"
+#include "zqlib/core/match.h"
 #include "zqlib/objects/lookup.h"
 
 namespace zqlib::objects {
@@ -89,7 +89,7 @@ std::optional<data::electrons::AreaIds> attributeArea(const Tables& t, std::stri
   const FirstPieces<3> p = firstPieces<3>(address, ':');
   if (p.count < 3) return std::nullopt;  // the look-up reaches a level that is not there
   auto begins = [](std::string_view sought) {
-    return [sought](const rt::Value& stored) { return data::trimmedNameBegins(stored, sought); };
+    return [sought](const rt::Value& stored) { return trimmedNameBegins(stored, sought); };
   };
   data::electrons::AreaIds ids;
   ids.atom = firstId<Atom>(t, *t.atoms, begins(p.piece[0]), {});
@@ -106,7 +106,7 @@ std::optional<MethodBranch> methodBranch(const Tables& t, std::string_view addre
   const FirstPieces<2> p = firstPieces<2>(address, '\\');
   if (p.count < 2) return std::nullopt;
   auto begins = [](std::string_view sought) {
-    return [sought](const rt::Value& stored) { return data::nameBegins(stored, sought); };
+    return [sought](const rt::Value& stored) { return nameBegins(stored, sought); };
   };
   MethodBranch b;
   b.circuit = firstId<Circuit>(t, *t.circuits, begins(p.piece[0]), {});

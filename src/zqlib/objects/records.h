@@ -1,10 +1,15 @@
-// What the object emulation owns: its fields of ServerRecord, classes,
-// objects and the attribute values that objects hold.
+// What the object emulation owns: its tables, its fields of ServerRecord,
+// classes, objects and the attribute values that objects hold.
 #pragma once
 
 #include <string_view>
 
 #include "zqlib/core/records.h"
+
+namespace zqlib::pub {
+inline constexpr std::string_view kClasses = "ZQ_CLASSES";
+inline constexpr std::string_view kObjects = "ZQ_OBJECTS";
+}  // namespace zqlib::pub
 
 namespace zqlib::objects {
 
