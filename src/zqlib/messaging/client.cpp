@@ -8,20 +8,12 @@
 #include "rt/rt.h"
 #include "zqlib/core/match.h"
 #include "zqlib/messaging/delivery.h"
+#include "zqlib/messaging/route.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
 
 namespace zqlib::messaging {
 namespace {
-
-// The target names of the current exchange, slot 24; none when it holds no
-// list.
-rt::ListPtr targetList() {
-  const rt::Value& t = mem(kTargetServers);
-  return t.isList() ? t.listPtr() : nullptr;
-}
-
-bool noTargets(const rt::ListPtr& targets) { return !targets || targets->empty(); }
 
 // Each target name in list order; a veto may append names while this runs,
 // and they are served too.
@@ -34,22 +26,10 @@ void forEachTarget(const rt::ListPtr& targets, Fn fn) {
   }
 }
 
-// Level 3: the first target with an access point; ZQ_SSAP has loaded its
-// address and port into the system object.
-bool anyAccessPoint(const rt::ListPtr& targets) {
-  bool found = false;
-  forEachTarget(targets, [&](const rt::Value& target) {
-    if (!found) found = rt::call(name::kSsap, {target}).isTrue();
-  });
-  return found;
-}
-
 // The queue route: one row per target, appended in one opening of the queue.
 template <class Row>
 void appendRows(const rt::ListPtr& targets, Row row) {
-  if (!openShared(kQueueFile)) return;
-  forEachTarget(targets, row);
-  closeShared();
+  if (SharedTable shared{kQueueFile}) forEachTarget(targets, row);
 }
 
 std::optional<Connection> selectedConnection() {
@@ -87,39 +67,36 @@ rt::Value ZQ_CCONNECT(rt::Args&) {
   mem(kPeerName) = client->name();
   mem(kPeerType) = client->type();
   mem(kPeerEigenvalue) = client->eigenvalue();
-  const rt::ListPtr targets = targetList();
-  if (transportIs2()) {
-    if (noTargets(targets)) return {};
-    if (level3On()) {
-      if (mem(kRelayUp).isTrue()) {
-        rt::call(name::kL3Con);
-        return {};
-      }
-      if (anyAccessPoint(targets)) {
-        rt::call(name::kL3Con);
-        mem(kRelayUp) = true;
-        return {};
-      }
-    }
-    appendRows(targets, [&](const rt::Value& target) {
-      const int64_t row = appendSharedRow({{queue::kOpCode, queue::kConnect},
-                                           {queue::kR1, mem(kPeerName)},
-                                           {queue::kR2, mem(kPeerType)},
-                                           {queue::kR3, mem(kPeerEigenvalue)},
-                                           {queue::kR4, target},
-                                           {queue::kR5, "FALSE"}});
-      if (row) holdConnection(*client, row);
-    });
-    return {};
+  const Route r = route(Operation::kConnect);
+  switch (r.kind) {
+    case Route::kNowhere:
+      break;
+    case Route::kRelay:
+      rt::call(name::kL3Con);
+      if (!r.linkUp) mem(kRelayUp) = true;
+      break;
+    case Route::kQueue:
+      appendRows(r.targets, [&](const rt::Value& target) {
+        const int64_t row = appendSharedRow({{queue::kOpCode, queue::kConnect},
+                                             {queue::kR1, mem(kPeerName)},
+                                             {queue::kR2, mem(kPeerType)},
+                                             {queue::kR3, mem(kPeerEigenvalue)},
+                                             {queue::kR4, target},
+                                             {queue::kR5, "FALSE"}});
+        if (row) holdConnection(*client, row);
+      });
+      break;
+    case Route::kDirect:
+      forEachTarget(targetServers(), [](const rt::Value& target) {
+        const rt::Value server = serverNamed(target);
+        std::optional<Server> s = serverAt(server);
+        if (!s) return;
+        AsActive as(server);
+        s->setField(kRequestKind, rt::Value::integer(kConnectRequest));
+        if (std::optional<Veto> v = lastVetoBeginning(server, s->field(kReceiveVeto))) callVeto(*v);
+      });
+      break;
   }
-  forEachTarget(targets, [](const rt::Value& target) {
-    const rt::Value server = serverNamed(target);
-    std::optional<Server> s = serverAt(server);
-    if (!s) return;
-    AsActive as(server);
-    s->setField(kRequestKind, rt::Value::integer(kConnectRequest));
-    if (std::optional<Veto> v = lastVetoBeginning(server, s->field(kReceiveVeto))) callVeto(*v);
-  });
   return {};
 }
 
@@ -134,7 +111,7 @@ struct Send {
 // Pass 1 at level 1: each target's receive veto, with the request noted in
 // the target's record.
 void receiveVetos(const Send& send) {
-  forEachTarget(targetList(), [&](const rt::Value& target) {
+  forEachTarget(targetServers(), [&](const rt::Value& target) {
     const rt::Value server = serverNameBeginning(target);
     std::optional<Server> s = serverAt(server);
     if (!s) return;
@@ -148,7 +125,7 @@ void receiveVetos(const Send& send) {
 // Pass 2 at level 1, over slot 24 as the receive vetos left it.
 template <class Deliver>
 void deliver(Deliver to) {
-  forEachTarget(targetList(), [&](const rt::Value& target) {
+  forEachTarget(targetServers(), [&](const rt::Value& target) {
     const rt::Value server = serverNameBeginning(target);
     if (!serverAt(server)) return;
     AsActive as(server);
@@ -177,27 +154,30 @@ void appendToTargets(const rt::ListPtr& targets, std::string_view opCode, const 
   });
 }
 
-// Level 2: the relay route when level 3 is on, else a row for each target.
-void sendOnQueue(const Send& send, std::string_view l3Procedure) {
-  const rt::ListPtr targets = targetList();
-  if (noTargets(targets)) return;
-  if (level3On() && (mem(kRelayUp).isTrue() || anyAccessPoint(targets))) {
-    rt::call(l3Procedure, {send.payload});
-    return;
+// A veto call or a data value to every target, by the route of a send.
+template <class Deliver>
+void sendToTargets(const Send& send, std::string_view l3Procedure, Deliver to) {
+  const Route r = route(Operation::kSend);
+  switch (r.kind) {
+    case Route::kNowhere:
+      break;
+    case Route::kRelay:
+      rt::call(l3Procedure, {send.payload});
+      break;
+    case Route::kQueue:
+      appendToTargets(r.targets, send.opCode, &send.payload);
+      break;
+    case Route::kDirect:
+      receiveVetos(send);
+      deliver(to);
+      break;
   }
-  appendToTargets(targets, send.opCode, &send.payload);
 }
 
 rt::Value ZQ_CSV(rt::Args& args) {
   if (!connectionAccepted()) return false;
   const rt::Value veto = args[1];
-  const Send send{kVetoRequest, queue::kVetoCall, veto};
-  if (transportIs2()) {
-    sendOnQueue(send, name::kL3Sv);
-    return {};
-  }
-  receiveVetos(send);
-  deliver([&](const rt::Value& server) {
+  sendToTargets({kVetoRequest, queue::kVetoCall, veto}, name::kL3Sv, [&](const rt::Value& server) {
     if (std::optional<Veto> v = lastVetoBeginning(server, veto)) callVeto(*v);
   });
   return {};
@@ -206,34 +186,28 @@ rt::Value ZQ_CSV(rt::Args& args) {
 rt::Value ZQ_CSD(rt::Args& args) {
   if (!connectionAccepted()) return false;
   const rt::Value value = args[1];
-  const Send send{kDataRequest, queue::kData, value};
-  if (transportIs2()) {
-    sendOnQueue(send, name::kL3Sd);
-    return {};
-  }
-  receiveVetos(send);
-  deliver([&](const rt::Value& server) { putIntoInputChannel(server, value); });
+  sendToTargets({kDataRequest, queue::kData, value}, name::kL3Sd,
+                [&](const rt::Value& server) { putIntoInputChannel(server, value); });
   return {};
 }
 
 rt::Value ZQ_CDISCONNECT(rt::Args&) {
-  if (!transportIs2()) {
-    mem(kSelectedConnection) = rt::Value::integer(0);
-    mem(kTargetServers) = rt::makeList({});
-    return {};
+  const Route r = route(Operation::kDisconnect);
+  switch (r.kind) {
+    case Route::kNowhere:
+      break;
+    case Route::kRelay:
+      if (r.linkUp) mem(kRelayUp) = false;
+      rt::call(name::kL3Dis);
+      break;
+    case Route::kQueue:
+      appendToTargets(r.targets, queue::kDisconnect, nullptr);
+      break;
+    case Route::kDirect:
+      mem(kSelectedConnection) = rt::Value::integer(0);
+      mem(kTargetServers) = rt::makeList({});
+      break;
   }
-  const rt::ListPtr targets = targetList();
-  if (noTargets(targets)) return {};
-  if (mem(kRelayUp).isTrue()) {
-    mem(kRelayUp) = false;
-    rt::call(name::kL3Dis);
-    return {};
-  }
-  if (level3On() && anyAccessPoint(targets)) {
-    rt::call(name::kL3Dis);
-    return {};
-  }
-  appendToTargets(targets, queue::kDisconnect, nullptr);
   return {};
 }
 

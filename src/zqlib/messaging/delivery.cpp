@@ -7,7 +7,7 @@
 #include "zqlib/data/electrons.h"
 #include "zqlib/core/match.h"
 #include "zqlib/data/records.h"
-#include "zqlib/messaging/transport.h"
+#include "zqlib/messaging/route.h"
 #include "zqlib/names.h"
 
 namespace zqlib::messaging {
@@ -114,7 +114,7 @@ void holdConnection(const Server& server, int64_t number) {
 }
 
 bool connectionAccepted() {
-  if (transportIs2()) return true;
+  if (route(Operation::kServer).kind == Route::kQueue) return true;
   std::optional<Server> s = activeServer();
   return s && s->field(kAccepted).isTrue();
 }

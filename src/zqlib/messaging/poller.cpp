@@ -7,6 +7,7 @@
 #include "rt/rt.h"
 #include "zqlib/core/match.h"
 #include "zqlib/messaging/delivery.h"
+#include "zqlib/messaging/route.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
 
@@ -35,11 +36,13 @@ rt::Value ZQ_VSL2DFCA(rt::Args& args) {
   if (const rt::Value& held = s->field(kAcceptedConnections); held.isList())
     std::erase_if(held.listPtr()->edit(), [&](const rt::Value& v) { return sameNumber(v, number); });
   const bool wasOpen = mem(kSharedOpen).isTrue();
-  if (!number.isNumber() || !openShared(kQueueFile)) return {};
+  if (!number.isNumber()) return {};
+  SharedTable shared(kQueueFile);
+  if (!shared) return {};
+  if (wasOpen) shared.leaveOpen();  // the poller's, which goes on with it
   const int64_t kept = dbf::recNo();
   if (dbf::goTo(number.asInt())) deleteCurrentRow();
   dbf::goTo(kept);
-  if (!wasOpen) closeShared();
   return {};
 }
 
@@ -47,7 +50,8 @@ rt::Value ZQ_VSL2DFCA(rt::Args& args) {
 // throughout (ZQ_AS is not touched: every veto runs with s active).
 class Examine {
  public:
-  Examine(rt::Value server, int64_t row) : server_(std::move(server)), row_(row) {}
+  Examine(SharedTable& shared, rt::Value server, int64_t row)
+      : shared_(shared), server_(std::move(server)), row_(row) {}
   void run();
 
  private:
@@ -68,9 +72,9 @@ class Examine {
   // Calls a veto with the queue closed around it, then opens the queue on
   // the row again; false when the queue could not be opened again.
   bool callClosed(const Veto& veto) {
-    closeShared();
+    shared_.close();
     callVeto(veto);
-    return openShared(kQueueFile) && dbf::goTo(row_);
+    return shared_.reopen() && dbf::goTo(row_);
   }
   // The vetos of s named exactly as its receive veto (read again for each),
   // in table order, each with the request kind set before its call.
@@ -78,6 +82,7 @@ class Examine {
   void connectRequest();
   void request(RequestKind kind);
 
+  SharedTable& shared_;
   rt::Value server_;
   int64_t row_;
 };
@@ -92,7 +97,7 @@ bool Examine::receiveVetos(RequestKind kind, bool reopen) {
     if (reopen) {
       if (!callClosed(Veto(rec.listPtr()))) return false;
     } else {
-      closeShared();
+      shared_.close();
       callVeto(Veto(rec.listPtr()));
     }
   }
@@ -149,10 +154,12 @@ void Examine::run() {
 // count below the cursor (a table put in place of the queue) has no new
 // row either: moving on would pass for good the rows that come later.
 rt::Value ZQ_CVSER(rt::Args&) {
-  if (!transportIs2()) return {};
+  if (route(Operation::kServer).kind != Route::kQueue) return {};
   const rt::Value server = activeNumber();
   std::optional<Server> s = serverAt(server);
-  if (!s || !openShared(kQueueFile)) return {};
+  if (!s) return {};
+  SharedTable shared(kQueueFile);
+  if (!shared) return {};
   if (s->field(kFirstPoll).isTrue()) {
     s->setField(kQueueCursor, rt::Value::integer(dbf::recCount()));
     s->setField(kFirstPoll, false);
@@ -162,9 +169,8 @@ rt::Value ZQ_CVSER(rt::Args&) {
   if (dbf::recCount() > examined) {
     const int64_t row = examined + 1;
     s->setField(kQueueCursor, rt::Value::integer(row));
-    if (dbf::goTo(row)) Examine(server, row).run();
+    if (dbf::goTo(row)) Examine(shared, server, row).run();
   }
-  closeShared();
   return {};
 }
 

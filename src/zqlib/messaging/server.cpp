@@ -7,6 +7,7 @@
 #include "rt/rt.h"
 #include "zqlib/data/domain.h"
 #include "zqlib/messaging/delivery.h"
+#include "zqlib/messaging/route.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
 
@@ -72,15 +73,14 @@ void answerConnectRow(const char* answer, Also also) {
   if (!s) return;
   const rt::Value& pending = s->field(kConnectRow);
   const int64_t row = pending.isNumber() ? pending.asInt() : 0;
-  if (row < 1 || !openShared(kQueueFile)) return;
-  if (dbf::goTo(row)) {
-    if (lockCurrentRow()) {
-      dbf::fieldPut(queue::kR5, answer);
-      dbf::unlock();  // the row on disk, then the lock goes
-    }
-    also(*s, row);
+  if (row < 1) return;
+  SharedTable shared(kQueueFile);
+  if (!shared || !dbf::goTo(row)) return;
+  if (lockCurrentRow()) {
+    dbf::fieldPut(queue::kR5, answer);
+    dbf::unlock();  // the row on disk, then the lock goes
   }
-  closeShared();
+  also(*s, row);
 }
 
 // Level 1: the accepted flag of the first server whose name begins with the peer's.
@@ -90,7 +90,7 @@ void answerPeer(bool accepted) {
 }
 
 rt::Value ZQ_ACCCON(rt::Args&) {
-  if (!transportIs2()) {
+  if (route(Operation::kServer).kind == Route::kDirect) {
     answerPeer(true);
     return {};
   }
@@ -102,7 +102,7 @@ rt::Value ZQ_ACCCON(rt::Args&) {
 }
 
 rt::Value ZQ_REFCON(rt::Args&) {
-  if (!transportIs2())
+  if (route(Operation::kServer).kind == Route::kDirect)
     answerPeer(false);
   else
     answerConnectRow("FALSE", [](const Server&, int64_t) {});

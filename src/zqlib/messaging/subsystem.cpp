@@ -6,6 +6,7 @@
 #include "rt/rt.h"
 #include "zqlib/core/subsystems.h"
 #include "zqlib/messaging/records.h"
+#include "zqlib/messaging/route.h"
 #include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
 #include "zqlib/sections.h"
@@ -71,10 +72,8 @@ constexpr SectionFill kSections[] = {
 
 // At level 2 a new server is a row of the registry table.
 void registerServer(const rt::Value& name, const rt::Value& type, const rt::Value& eigenvalue) {
-  if (transportIs2() && openShared(kRegistryFile)) {
-    appendSharedRow({{"ZQ_F1", name}, {"ZQ_F2", type}, {"ZQ_F3", eigenvalue}});
-    closeShared();
-  }
+  if (route(Operation::kServer).kind != Route::kQueue) return;
+  if (SharedTable registry{kRegistryFile}) appendSharedRow({{"ZQ_F1", name}, {"ZQ_F2", type}, {"ZQ_F3", eigenvalue}});
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 namespace zqlib::messaging {
 
-bool transportIs2() { return sameNumber(mem(kTransportLevel), rt::Value::integer(2)); }
+namespace {
 
-bool level3On() { return mem(kLevel3).isTrue(); }
+void closeShared() { rt::call(name::kCvFile); }
 
 bool openShared(std::string_view file) {
   rt::call(name::kOvFile, {rt::Value(file)});
@@ -25,7 +25,20 @@ bool openShared(std::string_view file) {
   return false;
 }
 
-void closeShared() { rt::call(name::kCvFile); }
+}  // namespace
+
+SharedTable::SharedTable(std::string_view file) : file_(file), open_(openShared(file)), closeAtEnd_(open_) {}
+
+SharedTable::~SharedTable() {
+  if (closeAtEnd_) closeShared();
+}
+
+void SharedTable::close() {
+  closeShared();
+  open_ = false;
+}
+
+bool SharedTable::reopen() { return open_ = openShared(file_); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Transport level and the tables of the shared folder.
+// The tables of the shared folder, and every access to them.
 #pragma once
 
 #include <chrono>
@@ -11,18 +11,33 @@
 
 namespace zqlib::messaging {
 
-// Every procedure asks only whether the level is 2; anything else is level 1.
-bool transportIs2();
-// Level 3 is level 2 with slot 43 true.
-bool level3On();
+// A shared table open for the length of a scope: opened through ZQ_OVFILE
+// (which selects the one open, if one is) and current, or not open at all. A
+// table that could not be opened has been reported to the error handler and
+// is closed again at once; the caller then does nothing more, since the
+// current work area is not the table's and writing there would hit another
+// table. A table that the scope opened is closed through ZQ_CVFILE when the
+// scope ends.
+class SharedTable {
+ public:
+  explicit SharedTable(std::string_view file);
+  ~SharedTable();
+  SharedTable(const SharedTable&) = delete;
+  SharedTable& operator=(const SharedTable&) = delete;
+  explicit operator bool() const { return open_; }
 
-// Opens a shared table through ZQ_OVFILE (or selects the one open). A table
-// that could not be opened has been reported to the error handler; then the
-// access is closed again and the caller does nothing more: the current work
-// area is not the table's, and writing there would hit another table.
-bool openShared(std::string_view file);
-// ZQ_CVFILE.
-void closeShared();
+  // Around a veto, which must not find the table open: closed, then opened
+  // again; whether it is open and current again.
+  void close();
+  bool reopen();
+  // Left open at the scope's end, for the caller that had it open before.
+  void leaveOpen() { closeAtEnd_ = false; }
+
+ private:
+  std::string_view file_;
+  bool open_;
+  bool closeAtEnd_;
+};
 
 // How long a lock of a shared table is waited for before the operation goes
 // on without its row and prints "Lock Process Failed". Another program holds

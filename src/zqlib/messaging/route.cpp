@@ -1,0 +1,42 @@
+#include "zqlib/messaging/route.h"
+
+#include <utility>
+
+#include "rt/rt.h"
+#include "zqlib/messaging/records.h"
+#include "zqlib/names.h"
+
+namespace zqlib::messaging {
+
+namespace {
+
+// The first target in list order with an access point, which ZQ_SSAP loads
+// into the system object; a veto may append names while this runs, and they
+// are asked too.
+bool anyAccessPoint(const rt::List& targets) {
+  for (size_t i = 1; i <= targets.size(); ++i) {
+    const rt::Value target = targets.at(i);
+    if (rt::call(name::kSsap, {target}).isTrue()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+rt::ListPtr targetServers() {
+  const rt::Value& t = mem(kTargetServers);
+  return t.isList() ? t.listPtr() : nullptr;
+}
+
+Route route(Operation operation) {
+  if (!sameNumber(mem(kTransportLevel), rt::Value::integer(2))) return {Route::kDirect};
+  if (operation == Operation::kServer) return {Route::kQueue};
+  rt::ListPtr targets = targetServers();
+  if (!targets || targets->empty()) return {Route::kNowhere};
+  const bool level3 = mem(kLevel3).isTrue(), linkUp = mem(kRelayUp).isTrue();
+  if (linkUp && (level3 || operation == Operation::kDisconnect)) return {Route::kRelay, nullptr, true};
+  if (level3 && anyAccessPoint(std::as_const(*targets))) return {Route::kRelay};
+  return {Route::kQueue, std::move(targets)};
+}
+
+}  // namespace zqlib::messaging
