@@ -15,8 +15,6 @@
 //    1,000,000 rows (Google Benchmark).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,9 +29,9 @@
 
 #include "dbf/dbf.h"
 #include "faults.h"
+#include "peer.h"
 #include "rt/rt.h"
 #include "zqlib/messaging/records.h"
-#include "zqlib/zqlib.h"
 
 namespace {
 
@@ -58,23 +56,6 @@ void makeTables(const std::string& folder) {
   for (auto [file, layout] : {std::pair{msg::kRegistryFile, std::span<const dbf::CharField>(msg::kRegistryLayout)},
                               std::pair{msg::kQueueFile, std::span<const dbf::CharField>(msg::kQueueLayout)}})
     if (dbf::createTable(folder + "/" + std::string(file), layout, 0660) != 0) std::abort();
-}
-
-void freshRuntime(const std::string& folder, std::initializer_list<rt::ProcDef> procs) {
-  rt::resetForTests();
-  rt::registerModule("BENCH", procs);
-  zqlib::registerModule();
-  dbf::registerModule();
-  rt::registerBuiltins();
-  call("ZQ_ON");
-  call("ZQ_SVSL", {"2"});
-  call("ZQ_SVSP", {Value(folder)});
-}
-
-void flags(int64_t a, int64_t b, int64_t c) {
-  rt::assign("ZQ_FLAG", num(a));
-  rt::assign("ZQ_FLAG2", num(b));
-  rt::assign("ZQ_FLAG3", num(c));
 }
 
 // ---- 1. The table layer's append with commit -------------------------------------
@@ -106,32 +87,12 @@ double appendWithCommitRate(int rows) {
 
 // ---- 2. Level 2 between two processes --------------------------------------------------
 
-// A refused lock loses its row (the receiver's deletions hold record locks,
-// which the sender's file lock covers, for as long as a sync of the file);
-// the sender counts the refusals.
-struct CountingConsole : rt::Console {
-  int refusals = 0;
-  void write(std::string_view bytes) override { refusals += bytes.find("Lock Process Failed") != std::string_view::npos; }
-  int waitKey() override { return 13; }
-};
-
-int gToSender = -1, gFromSender = -1;
+peer::Process* gSender = nullptr;  // in the receiver's process
 size_t gSeen = 0;
 std::vector<int64_t> gDeliveredAt;  // when each data block was found in the input channel
 int64_t gExpected = -1;
 bool gDone = false, gQuit = false;
 uint64_t gCycles = 0;
-
-void tell(int fd, const std::string& line) {
-  const std::string l = line + "\n";
-  if (::write(fd, l.data(), l.size()) != static_cast<ssize_t>(l.size())) std::abort();
-}
-
-std::string hear(int fd) {
-  std::string line;
-  for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
-  return line;
-}
 
 Value benchRecv(rt::Args&) {
   if (call("ZQ_RTCON").isTrue()) call("ZQ_ACCCON");
@@ -141,19 +102,18 @@ Value benchRecv(rt::Args&) {
 // The receiver's one resistance, after each poll: the new data blocks, and
 // now and then a word from the sender ("expect <rows>", "ping", "quit").
 Value benchCheck(rt::Args&) {
-  if (gCycles++ == 0) tell(gToSender, "ready");
+  if (gCycles++ == 0) gSender->send("ready");
   const rt::List& vars = rt::findPublic("ZQ_VARS")->list();
   for (; gSeen < vars.size(); ++gSeen) {
     const rt::List& e = vars.at(gSeen + 1).list();
     if (!e.at(8).isText()) continue;
     const int64_t now = nowNs();
     gDeliveredAt.push_back(now);
-    if (gDone) tell(gToSender, "got " + std::to_string(now - std::atoll(e.at(8).text().c_str())));
+    if (gDone) gSender->send("got " + std::to_string(now - std::atoll(e.at(8).text().c_str())));
   }
   if (gCycles % 64 == 0) {
-    pollfd p{gFromSender, POLLIN, 0};
-    if (::poll(&p, 1, 0) == 1) {
-      const std::string word = hear(gFromSender);
+    if (gSender->readable(0)) {
+      const std::string word = gSender->receive(-1);
       if (word.rfind("expect ", 0) == 0) gExpected = std::atoll(word.c_str() + 7);
       if (word == "quit") {
         gQuit = true;
@@ -163,41 +123,19 @@ Value benchCheck(rt::Args&) {
   }
   if (!gDone && gExpected >= 0 && static_cast<int64_t>(gDeliveredAt.size()) >= gExpected) {
     gDone = true;
-    tell(gToSender, "done " + std::to_string(gExpected ? gDeliveredAt[static_cast<size_t>(gExpected) - 1] : nowNs()));
+    gSender->send("done " + std::to_string(gExpected ? gDeliveredAt[static_cast<size_t>(gExpected) - 1] : nowNs()));
   }
   return {};
 }
 
 enum class Polling { FiringLoop, TightLoop };
 
-[[noreturn]] void receiver(const std::string& folder, Polling polling) {
-  freshRuntime(folder, {{"BENCHRECV", benchRecv}, {"BENCHCHECK", benchCheck}});
-  static CountingConsole quiet;
+int receiver(peer::Process& sender, const std::string& folder, Polling polling) {
+  gSender = &sender;
+  peer::startRuntime("BENCH", {{"BENCHRECV", benchRecv}, {"BENCHCHECK", benchCheck}}, folder);
+  static peer::RefusalCount quiet;
   rt::setConsole(&quiet);
-  call("ZQ_NEWSERVER", {"Receiver", "Slave", "000"});
-  flags(1, 1, 1);
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
-  flags(4, 3, 2);
-  call("ZQ_NEWCIRCUIT", {"Main"});
-  call("ZQ_MSWITCH", {"ON"});
-  call("ZQ_NEWBRANCH", {"B"});
-  call("ZQ_BSWITCH", {"ON"});
-  call("ZQ_NRESIS", {"CHECK"});
-  call("ZQ_NEWR", {"BENCHCHECK()", "Circuits\\Main\\B\\CHECK"});
-  flags(4, 3, 3);
-  call("ZQ_NEWVETO", {"RECV"});
-  call("ZQ_NEWCIRCUIT", {"Vetos"});
-  call("ZQ_NEWBRANCH", {"B"});
-  call("ZQ_NRESIS", {"RECV"});
-  call("ZQ_NEWR", {"BENCHRECV()", "Circuits\\Vetos\\B\\RECV"});
-  call("ZQ_NEWCHANNEL", {"IN"});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
-  call("ZQ_RECVETO", {"RECV"});
-  call("ZQ_SICH", {"IN"});
+  peer::defineServer({"Receiver", "BENCHCHECK()", {{"RECV", "BENCHRECV()"}}, std::nullopt});
   if (polling == Polling::FiringLoop) {
     call("ZQ_FIREON");
   } else {
@@ -206,7 +144,7 @@ enum class Polling { FiringLoop, TightLoop };
       call("BENCHCHECK");
     }
   }
-  ::_exit(0);
+  return 0;
 }
 
 struct Level2 {
@@ -218,43 +156,31 @@ struct Level2 {
 Level2 level2(int rows, int pings, Polling polling) {
   const std::string folder = tempFolder();
   makeTables(folder);
-  int up[2], down[2];
-  if (::pipe(up) != 0 || ::pipe(down) != 0) std::abort();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    gToSender = up[1];
-    gFromSender = down[0];
-    receiver(folder, polling);
-  }
-  if (hear(up[0]) != "ready") std::abort();
-  freshRuntime(folder, {});
-  CountingConsole console;
+  peer::Process receiver([&](peer::Process& self) { return ::receiver(self, folder, polling); });
+  if (receiver.receive(-1) != "ready") std::abort();
+  peer::startRuntime("BENCH", {}, folder);
+  // A refused lock loses its row (the receiver's deletions hold record
+  // locks, which the sender's file lock covers, for as long as a sync of the
+  // file); the sender counts the refusals.
+  peer::RefusalCount console;
   rt::setConsole(&console);
-  call("ZQ_NEWSERVER", {"Sender", "Slave", "000"});
-  flags(4, 3, 4);
-  call("ZQ_NEWCONNECTION", {"C1"});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"P"});
-  call("ZQ_CONSET", {"C1", num(8)});
-  call("ZQ_CONSERVER", {"Receiver"});
+  peer::defineServer({"Sender", "", {}, {{"Receiver"}}});
   call("ZQ_SCC", {"DATA", "K", "P", "C1"});
   call("ZQ_CCONNECT");
   const int64_t t0 = nowNs();
   for (int i = 0; i < rows; ++i) call("ZQ_CSD", {Value(std::to_string(nowNs()))});
   Level2 r{0, rows - console.refusals, console.refusals, {}};
-  tell(down[1], "expect " + std::to_string(r.written));
-  const std::string done = hear(up[0]);
+  receiver.send("expect " + std::to_string(r.written));
+  const std::string done = receiver.receive(-1);
   r.perSecond = r.written / ((std::atoll(done.c_str() + 5) - t0) / 1e9);
   // One row at a time; a row whose lock was refused is sent again.
   while (static_cast<int>(r.latenciesUs.size()) < pings) {
     const int before = console.refusals;
     call("ZQ_CSD", {Value(std::to_string(nowNs()))});
-    if (console.refusals == before) r.latenciesUs.push_back(std::atoll(hear(up[0]).c_str() + 4) / 1e3);
+    if (console.refusals == before) r.latenciesUs.push_back(std::atoll(receiver.receive(-1).c_str() + 4) / 1e3);
   }
-  tell(down[1], "quit");
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  receiver.send("quit");
+  receiver.wait();
   rt::setConsole(nullptr);
   rt::resetForTests();
   std::filesystem::remove_all(folder);
@@ -307,7 +233,7 @@ void BM_PollOneRow(benchmark::State& state) {
   const std::string folder = tempFolder();
   makeTables(folder);
   fillQueue(folder + "/ZQ2.DBF", rows);
-  freshRuntime(folder, {});
+  peer::startRuntime("BENCH", {}, folder);
   call("ZQ_NEWSERVER", {"Poller", "Slave", "000"});
   call("ZQ_CVSER");  // the first poll: the cursor goes to the end
   rt::List& server = rt::findPublic("ZQ_SERVERS")->list().at(1).list();

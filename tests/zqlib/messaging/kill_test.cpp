@@ -16,26 +16,13 @@
 namespace zqtest {
 namespace {
 
-struct CountingConsole : rt::Console {
-  int refusals = 0;
-  void write(std::string_view bytes) override { refusals += bytes.find("Lock Process Failed") != std::string_view::npos; }
-  int waitKey() override { return 13; }
-};
-
 // The writer's exchanges for ever; after each operation it tells the row
 // that it appended ("row ...") or that the lock was refused ("lost ...").
 int writer(Process& self, const std::string& folder, const std::string& name) {
   runtimeOfItsOwn(self, folder, {});
-  static CountingConsole console;
+  static peer::RefusalCount console;
   rt::setConsole(&console);
-  call("ZQ_NEWSERVER", {rt::Value(name), "Slave", "000"});
-  setFlags(4, 3, 4);
-  call("ZQ_NEWCONNECTION", {"C1"});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"P"});
-  call("ZQ_CONSET", {"C1", num(8)});
-  call("ZQ_CONSERVER", {"Poller"});
+  peer::defineServer({name, "", {}, {{"Poller"}}});
   self.send("started");
   auto told = [&](const std::string& row, auto op) {
     const int before = console.refusals;

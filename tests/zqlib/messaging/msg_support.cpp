@@ -1,17 +1,9 @@
 #include "msg_support.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
-#include "dbf/dbf.h"
 #include "zqlib/core/tables.h"
-#include "zqlib/zqlib.h"
 
 namespace zqtest {
 
@@ -100,13 +92,7 @@ void MessagingTest::defineServer(const std::string& name, const std::vector<std:
 }
 
 void MessagingTest::defineConnection(const std::string& name, const std::vector<std::string>& targets) {
-  setFlags(4, 3, 4);
-  call("ZQ_NEWCONNECTION", {rt::Value(name)});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"P"});
-  call("ZQ_CONSET", {rt::Value(name), num(8)});
-  for (const std::string& t : targets) call("ZQ_CONSERVER", {rt::Value(t)});
+  peer::defineConnection(name, targets);
 }
 
 rt::Value& MessagingTest::field(int64_t server, int n) {
@@ -122,70 +108,6 @@ Lines MessagingTest::dataBlocks() {
                      describe(r.at(4)) + ":" + describe(r.at(8)));
   }
   return blocks;
-}
-
-Process::Process(std::function<int(Process&)> body) {
-  int down[2], up[2];
-  if (::pipe(down) != 0 || ::pipe(up) != 0) std::abort();
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::close(down[1]);
-    ::close(up[0]);
-    in_ = down[0];
-    out_ = up[1];
-    ::_exit(body(*this));
-  }
-  ::close(down[0]);
-  ::close(up[1]);
-  in_ = up[0];
-  out_ = down[1];
-}
-
-Process::~Process() {
-  if (pid_ > 0) {
-    ::close(out_);
-    out_ = -1;
-    wait();
-  }
-  if (in_ >= 0) ::close(in_);
-  if (out_ >= 0) ::close(out_);
-}
-
-void Process::send(const std::string& line) {
-  const std::string l = line + "\n";
-  if (::write(out_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) std::abort();
-}
-
-bool Process::readable(int ms) const {
-  if (buffered_.find('\n') != std::string::npos) return true;
-  pollfd p{in_, POLLIN, 0};
-  return ::poll(&p, 1, ms) == 1;
-}
-
-std::string Process::receive(int ms) {
-  for (;;) {
-    if (size_t nl = buffered_.find('\n'); nl != std::string::npos) {
-      std::string line = buffered_.substr(0, nl);
-      buffered_.erase(0, nl + 1);
-      return line;
-    }
-    if (!readable(ms)) return "";
-    char buf[512];
-    const ssize_t n = ::read(in_, buf, sizeof buf);
-    if (n <= 0) return "";
-    buffered_.append(buf, static_cast<size_t>(n));
-  }
-}
-
-void Process::kill() {
-  if (pid_ > 0) ::kill(pid_, SIGKILL);
-}
-
-int Process::wait() {
-  int status = 0;
-  if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
-  pid_ = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // ---- A server in a process of its own ----------------------------------------
@@ -308,20 +230,13 @@ rt::Value peerStep(rt::Args&) {
 
 void runtimeOfItsOwn(Process& self, const std::string& folder, std::initializer_list<rt::ProcDef> procs) {
   gSelf = &self;
-  rt::resetForTests();
-  rt::registerModule("PEER", procs);
-  zqlib::registerModule();
-  dbf::registerModule();
-  rt::registerBuiltins();
+  peer::startRuntime("PEER", procs, folder);
   rt::setConsole(&gConsole);
   rt::errorBlock(rt::Value::block("{BLOCK}", [](rt::Args& a) -> rt::Value {
     const rt::ErrorObject& e = *a[1].error();
     gSelf->send("error " + std::to_string(e.genCode.asInt()) + " " + e.description.textOrEmpty());
     return false;
   }));
-  call("ZQ_ON");
-  call("ZQ_SVSL", {"2"});
-  call("ZQ_SVSP", {rt::Value(folder)});
 }
 
 namespace {
@@ -329,39 +244,7 @@ namespace {
 int serveInProcess(Process& self, const ServerSetup& setup) {
   gSetup = setup;
   runtimeOfItsOwn(self, setup.folder, {{"PEERVETO", peerVeto}, {"PEERSTEP", peerStep}});
-  call("ZQ_NEWSERVER", {rt::Value(setup.name), "Slave", "000"});
-  setFlags(1, 1, 1);
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
-  setFlags(4, 3, 2);
-  call("ZQ_NEWCIRCUIT", {"Main"});
-  call("ZQ_MSWITCH", {"ON"});
-  call("ZQ_NEWBRANCH", {"B"});
-  call("ZQ_BSWITCH", {"ON"});
-  call("ZQ_NRESIS", {"STEP"});
-  call("ZQ_NEWR", {"PEERSTEP()", "Circuits\\Main\\B\\STEP"});
-  setFlags(4, 3, 3);
-  for (const char* v : {"RECV", "V"}) {
-    call("ZQ_NEWVETO", {v});
-    call("ZQ_NEWCIRCUIT", {"Vetos"});
-    call("ZQ_NEWBRANCH", {"B"});
-    call("ZQ_NRESIS", {v});
-    call("ZQ_NEWR", {rt::Value(std::string("PEERVETO('") + v + "')"), rt::Value(std::string("Circuits\\Vetos\\B\\") + v)});
-  }
-  call("ZQ_NEWCHANNEL", {"IN"});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"S"});
-  call("ZQ_RECVETO", {"RECV"});
-  call("ZQ_SICH", {"IN"});
-  setFlags(4, 3, 4);
-  call("ZQ_NEWCONNECTION", {"C1"});
-  call("ZQ_NEWATOM", {"DATA"});
-  call("ZQ_NEWSHELL", {"K"});
-  call("ZQ_NEWSUBSHELL", {"P"});
-  call("ZQ_CONSET", {"C1", num(8)});
-  for (const std::string& t : setup.targets) call("ZQ_CONSERVER", {rt::Value(t)});
+  peer::defineServer({setup.name, "PEERSTEP()", {{"RECV", "PEERVETO('RECV')"}, {"V", "PEERVETO('V')"}}, setup.targets});
   if (!setup.tightLoop) {
     call("ZQ_FIREON");
     return 0;

@@ -1,15 +1,15 @@
 // Shared by the messaging tests: servers with vetos bound to a recording
 // procedure, connections, the shared tables made by the project's command
-// and read back by python3-dbf, and server processes of their own.
+// and read back by python3-dbf, and server processes of their own (started
+// as the messaging benchmark starts them, support/peer).
 #pragma once
-
-#include <sys/types.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "peer.h"
 #include "support.h"
 
 namespace zqtest {
@@ -51,27 +51,7 @@ class MessagingTest : public ZqTest {
   static Lines dataBlocks();
 };
 
-// A process of its own that runs `body` and ends with its result; the two
-// ends exchange lines.
-class Process {
- public:
-  explicit Process(std::function<int(Process&)> body);
-  ~Process();
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  void send(const std::string& line);
-  // The next line; "" when the other end has gone or `ms` have passed.
-  std::string receive(int ms = 20000);
-  // Whether a line is waiting (or the other end has gone) within `ms`.
-  bool readable(int ms) const;
-  void kill();
-  int wait();  // exit code, or 128 + signal
-
- private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1;
-  std::string buffered_;
-};
+using peer::Process;
 
 // The lines a process tells until one that begins with `prefix`, which goes
 // into `last` ("" when the process stopped answering, or told nothing for
