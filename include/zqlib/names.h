@@ -62,6 +62,7 @@ inline constexpr std::string_view kNewChannel = "ZQ_NEWCHANNEL";
 inline constexpr std::string_view kChType = "ZQ_CHTYPE";
 inline constexpr std::string_view kNewConnection = "ZQ_NEWCONNECTION";
 inline constexpr std::string_view kConType = "ZQ_CONTYPE";
+inline constexpr std::string_view kConSet = "ZQ_CONSET";
 inline constexpr std::string_view kConServer = "ZQ_CONSERVER";
 // What the level-3 system part defines with, and the object emulation it drives
 inline constexpr std::string_view kNewAtom = "ZQ_NEWATOM";
@@ -75,7 +76,7 @@ inline constexpr std::string_view kCasMethod = "ZQ_CASMETHOD";
 // The data model's procedures that channels are opened, stored and cleared with
 inline constexpr std::string_view kUploadSubshell = "ZQ_UPLOADSUBSHELL";
 inline constexpr std::string_view kDaae = "ZQ_DAAE";
-// Data model, and the messaging's ZQ_CONSET that its builders call
+// Data model
 inline constexpr std::string_view kNewRItem = "ZQ_NEWRITEM";
 inline constexpr std::string_view kSelect = "ZQ_SELECT";
 inline constexpr std::string_view kLoadSubshell = "ZQ_LOADSUBSHELL";
@@ -85,7 +86,6 @@ inline constexpr std::string_view kSeValue = "ZQ_SEVALUE";
 inline constexpr std::string_view kGtFe = "ZQ_GTFE";
 inline constexpr std::string_view kGtLe = "ZQ_GTLE";
 inline constexpr std::string_view kDae = "ZQ_DAE";
-inline constexpr std::string_view kConSet = "ZQ_CONSET";
 // Virtual data files: the record calls that a search makes
 inline constexpr std::string_view kGotoFr = "ZQ_GOTOFR";
 inline constexpr std::string_view kGotoNr = "ZQ_GOTONR";

@@ -18,7 +18,7 @@ const rt::Value kZero = rt::Value::integer(0);
 
 rt::Value Server::make(const rt::Value& name, const rt::Value& type, const rt::Value& eigenvalue) {
   std::vector<rt::Value> f(kFields, kZero);
-  auto set = [&f](int field, rt::Value v) { f[static_cast<size_t>(field) - 1] = std::move(v); };
+  auto set = [&f](int field, rt::Value v) { f.at(static_cast<size_t>(field) - 1) = std::move(v); };
   set(1, name);
   set(2, type);
   set(3, eigenvalue);

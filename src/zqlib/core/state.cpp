@@ -1,6 +1,7 @@
 // ZQ_ON: the runtime's 33 public variables with their initial values, the
 // core's own and those the subsystems hand to it.
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "rt/rt.h"
@@ -10,15 +11,18 @@
 namespace zqlib {
 namespace {
 
-// Every slot starts at 0 but those that the core and the subsystems give.
+// The slots that the core reads itself; every other slot that does not
+// start at 0 is a subsystem's.
+constexpr Start kCoreSlots[] = {{kPollAlias.n, First::kEmptyText}, {kPolling.n, First::kFalse}};
+
 rt::Value initialMemory() {
-  std::vector<rt::Value> s(kSlotCount, rt::Value::integer(0));
-  auto set = [&s](int slot, First first) { s[static_cast<size_t>(slot) - 1] = firstValue(first); };
-  set(kPollAlias.n, First::kEmptyText);
-  set(kPolling.n, First::kFalse);
-  for (const Subsystem* sub : subsystems())
-    for (const Start& start : sub->slots) set(start.n, start.value);
-  return rt::makeList(std::move(s));
+  std::vector<rt::Value> slots(kSlotCount, rt::Value::integer(0));
+  auto give = [&slots](std::span<const Start> starts) {
+    for (const Start& s : starts) slots.at(static_cast<size_t>(s.n) - 1) = firstValue(s.value);
+  };
+  give(kCoreSlots);
+  for (const Subsystem* s : subsystems()) give(s->slots);
+  return rt::makeList(std::move(slots));
 }
 
 rt::Value no() { return false; }
@@ -32,8 +36,8 @@ constexpr PublicVariable kCoreVariables[] = {
     {31, pub::kStepResources},       {32, pub::kStepGoals},     {33, pub::kSteps},
 };
 
-// A variable that exists already keeps its place and takes its first value
-// again: a second ZQ_ON resets everything.
+// A variable that exists already is kept and given its first value again: a
+// second ZQ_ON resets everything.
 rt::Value ZQ_ON(rt::Args&) {
   std::vector<PublicVariable> variables(std::begin(kCoreVariables), std::end(kCoreVariables));
   for (const Subsystem* s : subsystems()) variables.insert(variables.end(), s->tables.begin(), s->tables.end());

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "rt/rt.h"
+#include "zqlib/core/match.h"
 #include "zqlib/data/areas.h"
 #include "zqlib/data/electrons.h"
-#include "zqlib/core/match.h"
 #include "zqlib/data/records.h"
 #include "zqlib/messaging/route.h"
 #include "zqlib/names.h"

@@ -8,7 +8,6 @@
 #include "zqlib/core/match.h"
 #include "zqlib/firing/records.h"
 #include "zqlib/messaging/records.h"
-#include "zqlib/messaging/transport.h"
 #include "zqlib/names.h"
 #include "zqlib/sections.h"
 

@@ -16,8 +16,8 @@ namespace zqlib::messaging {
 // table that could not be opened has been reported to the error handler and
 // is closed again at once; the caller then does nothing more, since the
 // current work area is not the table's and writing there would hit another
-// table. A table that the scope opened is closed through ZQ_CVFILE when the
-// scope ends.
+// table. When the scope ends it calls ZQ_CVFILE if it opened the table,
+// whether or not the table was closed around a veto since.
 class SharedTable {
  public:
   explicit SharedTable(std::string_view file);
