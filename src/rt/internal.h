@@ -15,6 +15,9 @@ void resetVariables();
 void resetErrors();
 void resetEvaluator();  // the cache of compiled texts
 
+// What decimalsSetting() answers; here so that arithmetic reads it inline.
+inline int decimals = 2;
+
 // Raised whenever a name may find something else: a public made, a private
 // declared or released, the fields that names read changed. While it
 // stands, every name finds what it found before.
@@ -24,12 +27,12 @@ inline uint64_t namesVersion = 1;
 // and resolved again only once namesVersion has moved.
 class KeptName {
  public:
+  // The variable to read in place, or nullptr when read() must tell: the
+  // count moved, or the name is a field or names nothing.
+  const Value* inPlace() const { return inPlace_ == namesVersion ? var_ : nullptr; }
   // What readName() reads: the variable in place, or a field read into
   // `field`; nullptr when nothing has the name.
-  const Value* read(std::string_view name, Value& field) {
-    if (version_ == namesVersion && !isField_) return var_;
-    return readAgain(name, field);
-  }
+  const Value* read(std::string_view name, Value& field);
   // What findVariable() finds.
   Value* variable(std::string_view name) {
     if (version_ != namesVersion) resolve(name);
@@ -38,9 +41,9 @@ class KeptName {
 
  private:
   void resolve(std::string_view name);
-  const Value* readAgain(std::string_view name, Value& field);
 
-  uint64_t version_ = 0;
+  uint64_t version_ = 0;  // namesVersion when it was resolved
+  uint64_t inPlace_ = 0;  // version_ while var_ is what the name reads, else 0 (no count is 0)
   Value* var_ = nullptr;
   bool isField_ = false;
 };

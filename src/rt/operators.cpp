@@ -19,17 +19,21 @@ int16_t clampDec(int d) { return static_cast<int16_t>(std::min(d, 32767)); }
 bool isDefault(const Number& n) { return !n.isInt && n.dec < 0; }
 
 // An integer operand counts as 0 decimals; default ones show as the setting.
-int decOf(const Number& n) { return n.isInt ? 0 : n.dec < 0 ? decimalsSetting() : n.dec; }
+int decOf(const Number& n) { return n.isInt ? 0 : n.dec < 0 ? decimals : n.dec; }
 
 // While reducing, a default operand makes the result default.
 bool defaultResult(const Number& a, const Number& b, Stage s) {
   return s == Stage::Reduction && (isDefault(a) || isDefault(b));
 }
 
+[[gnu::cold, gnu::noinline]] Number wideDecimal(__int128 r) {
+  return Number::decimalValueWidth(static_cast<double>(r), 0);
+}
+
 Number fromWide(__int128 r) {
   constexpr __int128 lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
-  if (r >= lo && r <= hi) return Number::integer(static_cast<int64_t>(r));
-  return Number::decimalValueWidth(static_cast<double>(r), 0);
+  if (r >= lo && r <= hi) [[likely]] return Number::integer(static_cast<int64_t>(r));
+  return wideDecimal(r);
 }
 
 __int128 wide(int64_t i) { return i; }
@@ -56,7 +60,7 @@ Number mul(const Number& a, const Number& b, Stage s) {
 // Reduced, a whole quotient of integers stays an integer; at run time a
 // quotient has the decimals setting.
 Number div(const Number& a, const Number& b, Stage s) {
-  if (s == Stage::RunTime) return Number::decimalValueWidth(a.asDouble() / b.asDouble(), decimalsSetting());
+  if (s == Stage::RunTime) return Number::decimalValueWidth(a.asDouble() / b.asDouble(), decimals);
   if (a.isInt && b.isInt && wide(a.i) % b.i == 0) return fromWide(wide(a.i) / b.i);
   return Number::decimalValueWidth(a.asDouble() / b.asDouble(), kDefaultDecimals);
 }
@@ -142,26 +146,32 @@ bool foldPlus(const Number& a, const Number&, Number& out) {
   return true;
 }
 
-// A result into `out`, field by field when it holds a number already: a
-// copy of the whole, just after the stores that made it, would wait for
-// them. Positions of the stack start as numbers.
-[[gnu::always_inline]] inline void put(Value& out, const Number& n) {
-  if (out.isNumber()) {
-    Number& o = out.number();
-    o.isInt = n.isInt;
-    o.i = n.i;
-    o.d = n.d;
-    o.dec = n.dec;
-    o.width = n.width;
-  } else {
-    out = n;
-  }
+using Run = Fault (*)(const Value& a, const Value& b, Value& out);
+
+// `out` made a number and the run tried again. Positions of the stack
+// start as numbers, so this is seldom needed; and as `a` and `b` are
+// numbers here, neither is `out`.
+[[gnu::cold, gnu::noinline]] Fault again(Run run, const Value& a, const Value& b, Value& out) {
+  out = Number();
+  return run(a, b, out);
+}
+
+// A result into a number, field by field: a copy of the whole, just after
+// the stores that made it, would wait for them.
+[[gnu::always_inline]] inline void put(Number& o, const Number& n) {
+  o.isInt = n.isInt;
+  o.i = n.i;
+  o.d = n.d;
+  o.dec = n.dec;
+  o.width = n.width;
 }
 
 template <Arith F>
 Fault numeric(const Value& a, const Value& b, Value& out) {
   if (!a.isNumber() || !b.isNumber()) return Fault::Operand;
-  put(out, F(a.number(), b.number(), Stage::RunTime));
+  if (!out.isNumber()) [[unlikely]]
+    return again(numeric<F>, a, b, out);
+  put(out.number(), F(a.number(), b.number(), Stage::RunTime));
   return Fault::None;
 }
 
@@ -173,8 +183,7 @@ Fault dividing(const Value& a, const Value& b, Value& out) {
 
 // Texts are joined in place when the left one is the operator's own, so a
 // chain of "+" grows one text instead of copying it at every term.
-Fault runAdd(const Value& a, const Value& b, Value& out) {
-  if (!a.isText() || !b.isText()) return numeric<add>(a, b, out);
+[[gnu::noinline]] Fault join(const Value& a, const Value& b, Value& out) {
   if (&a != &out) {
     if (!out.isText()) out = std::string();
     out.text().assign(a.text());
@@ -183,9 +192,16 @@ Fault runAdd(const Value& a, const Value& b, Value& out) {
   return Fault::None;
 }
 
-Fault runNeg(const Value& a, const Value&, Value& out) {
+Fault runAdd(const Value& a, const Value& b, Value& out) {
+  if (a.isText() && b.isText()) return join(a, b, out);
+  return numeric<add>(a, b, out);
+}
+
+Fault runNeg(const Value& a, const Value& b, Value& out) {
   if (!a.isNumber()) return Fault::Operand;
-  put(out, negated(a.number()));
+  if (!out.isNumber()) [[unlikely]]
+    return again(runNeg, a, b, out);
+  put(out.number(), negated(a.number()));
   return Fault::None;
 }
 

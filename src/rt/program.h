@@ -54,6 +54,8 @@ struct Program {
   mutable std::vector<Place> places;
   uint32_t maxStack = 0;
   bool hasRefs = false;
+  // evalCached() runs of it under way: its cache drops it only after them.
+  mutable uint32_t runs = 0;
 
   std::string_view name(uint32_t offset, uint32_t length) const {
     return std::string_view(names.data() + offset, length);

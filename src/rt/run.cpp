@@ -30,6 +30,7 @@ struct Level {
   std::vector<Value> own;
   std::vector<const Value*> at;
   std::vector<Value*> refs;  // the variables of arguments passed by reference
+  size_t room = 0;
 };
 std::vector<std::unique_ptr<Level>> levels;
 size_t running = 0;
@@ -39,10 +40,11 @@ class Stack {
   explicit Stack(const Program& p) : size_(p.maxStack) {
     if (running == levels.size()) levels.push_back(std::make_unique<Level>());
     Level& l = *levels[running++];
-    if (l.own.size() < size_) {
+    if (l.room < size_) {
       l.own.resize(size_, Value(Number()));
       l.at.resize(size_);
       l.refs.resize(size_);
+      l.room = size_;
     }
     own = l.own.data();
     at = l.at.data();
@@ -50,8 +52,9 @@ class Stack {
     if (p.hasRefs) std::fill_n(refs, size_, nullptr);
   }
   ~Stack() {
-    for (size_t i = 0; i < size_; ++i)
-      if (!own[i].isNumber()) own[i] = Number();
+    for (Value *v = own, *end = own + size_; v != end; ++v)
+      if (!v->isNumber()) [[unlikely]]
+        *v = Number();
     --running;
   }
   Stack(const Stack&) = delete;
@@ -81,6 +84,56 @@ void ownBelow(Value* own, const Value** at, size_t top) {
   at[i] = &own[i];
 }
 
+// What a name reads now, when it is not a variable read in place.
+[[gnu::noinline]] const Value* readAgain(const Program& p, Place& place, Value* own, const Value** at, size_t i) {
+  if (const Value* v = place.kept.read(p.name(place), own[i])) return v;
+  raiseAt(own, at, i, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
+  return &own[i];
+}
+
+[[gnu::cold, gnu::noinline]] void raiseFault(Value* own, const Value** at, size_t i, Fault f, std::string_view op) {
+  if (f == Fault::Operand)
+    raiseAt(own, at, i, kErrArg, kSubOperand, "Argument error", op);
+  else
+    raiseAt(own, at, i, kErrZeroDiv, kSubZeroDiv, "Zero divisor", op);
+}
+
+// Position i takes a copy of the variable a Ref names, and keeps where it is.
+[[gnu::noinline]] void pushRef(const Program& p, const Node& node, Stack& st, size_t i) {
+  Place& place = p.places[node.a];
+  if (Value* var = place.kept.variable(p.name(place))) {
+    st.own[i] = *var;
+    st.at[i] = &st.own[i];
+    st.refs[i] = var;
+  } else {
+    raiseAt(st.own, st.at, i, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
+  }
+}
+
+// The call's arguments are the top positions; its result takes the first.
+[[gnu::noinline]] size_t callAt(const Program& p, const Node& node, Stack& st, size_t sp) {
+  ownBelow(st.own, st.at, sp);
+  const size_t base = sp - node.c;
+  std::span<Value*> r;
+  if (node.byRef) r = std::span<Value*>(st.refs + base, node.c);
+  Value result = call(p.name(node.a, node.b), std::span<Value>(st.own + base, node.c), r);
+  std::fill(r.begin(), r.end(), nullptr);
+  st.own[base] = std::move(result);
+  st.at[base] = &st.own[base];
+  return base + 1;
+}
+
+// .AND. stops at false, .OR. at true, and a value that is no logical stops
+// either: that value is the result. False when it goes on to the right
+// operand, the left one dropped.
+[[gnu::noinline]] bool stops(const Node& node, Stack& st, size_t top) {
+  const Value& v = *st.at[top];
+  if (v.isLogical()) return v.logical() == (node.op == Op::OrJump);
+  raiseAt(st.own, st.at, top, kErrArg, kSubOperand, "Argument error",
+          opDef(node.op == Op::AndJump ? Op::And : Op::Or).text);
+  return true;
+}
+
 }  // namespace
 
 Value runProgram(const Program& p) {
@@ -89,17 +142,18 @@ Value runProgram(const Program& p) {
   const Value** const at = st.at;
   const Node* const code = p.code.data();
   const Node* const end = code + p.code.size();
+  // A program does not change while it runs, but for where its names are.
+  const Value* const consts = p.consts.data();
+  Place* const places = p.places.data();
   size_t sp = 0;
   // A constant in place, or what a name reads now.
   auto push = [&](Leaf leaf, uint32_t index) {
     if (leaf == Leaf::Const) {
-      at[sp] = &p.consts[index];
+      at[sp] = &consts[index];
     } else {
-      Place& place = p.places[index];
-      if (const Value* v = place.kept.read(p.name(place), own[sp]))
-        at[sp] = v;
-      else
-        raiseAt(own, at, sp, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
+      Place& place = places[index];
+      const Value* v = place.kept.inPlace();
+      at[sp] = v ? v : readAgain(p, place, own, at, sp);
     }
     ++sp;
   };
@@ -109,65 +163,31 @@ Value runProgram(const Program& p) {
       push(node.leaf[0], node.a);
       if (node.leaf[1] != Leaf::None) push(node.leaf[1], node.b);
     }
+    if (node.op <= Op::Or) [[likely]] {
+      const OpDef& d = opDef(node.op);
+      const size_t i = sp - d.arity;
+      const Value &a = *at[i], &b = *at[sp - 1];
+      // Set before the operator runs, so that the next one finds it
+      // without waiting for it.
+      at[i] = &own[i];
+      const Fault f = d.run(a, b, own[i]);
+      if (f != Fault::None) [[unlikely]]
+        raiseFault(own, at, i, f, d.text);
+      sp = i + 1;
+      continue;
+    }
+    if (node.op == Op::Push) continue;
     switch (node.op) {
-      case Op::Push: break;
-      case Op::Ref: {
-        Place& place = p.places[node.a];
-        if (Value* var = place.kept.variable(p.name(place))) {
-          own[sp] = *var;
-          at[sp] = &own[sp];
-          st.refs[sp] = var;
-        } else {
-          raiseAt(own, at, sp, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
-        }
-        ++sp;
-        break;
-      }
-      case Op::Call: {
-        ownBelow(own, at, sp);
-        const size_t base = sp - node.c;
-        std::span<Value*> r;
-        if (node.byRef) r = std::span<Value*>(st.refs + base, node.c);
-        Value result = call(p.name(node.a, node.b), std::span<Value>(own + base, node.c), r);
-        std::fill(r.begin(), r.end(), nullptr);
-        sp = base;
-        own[sp] = std::move(result);
-        at[sp] = &own[sp];
-        ++sp;
-        break;
-      }
-      case Op::AndJump:
-      case Op::OrJump: {
-        // .AND. stops at false, .OR. at true; that value is the result.
-        const Value& v = *at[sp - 1];
-        if (!v.isLogical()) {
-          raiseAt(own, at, sp - 1, kErrArg, kSubOperand, "Argument error",
-                  opDef(node.op == Op::AndJump ? Op::And : Op::Or).text);
+      case Op::Ref: pushRef(p, node, st, sp++); break;
+      case Op::Call: sp = callAt(p, node, st, sp); break;
+      default:  // the jumps of .AND. and .OR.
+        if (stops(node, st, sp - 1))
           next = code + node.a;
-        } else if (v.logical() == (node.op == Op::OrJump)) {
-          next = code + node.a;
-        } else {
+        else
           --sp;
-        }
-        break;
-      }
-      default: {
-        const OpDef& d = opDef(node.op);
-        const size_t i = sp - d.arity;
-        const Value &a = *at[i], &b = *at[sp - 1];
-        // Set before the operator runs, so that the next one finds it
-        // without waiting for it.
-        at[i] = &own[i];
-        const Fault f = d.run(a, b, own[i]);
-        if (f == Fault::Operand)
-          raiseAt(own, at, i, kErrArg, kSubOperand, "Argument error", d.text);
-        else if (f == Fault::ZeroDivisor)
-          raiseAt(own, at, i, kErrZeroDiv, kSubZeroDiv, "Zero divisor", d.text);
-        sp = i + 1;
-        break;
-      }
     }
   }
+  if (at[0]->isNumber()) return at[0]->number();
   return at[0] == &own[0] ? std::move(own[0]) : *at[0];
 }
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "rt/internal.h"
+
 namespace rt {
 namespace {
-
-int g_decimals = 2;
 
 // Days since 1970-01-01 to the civil date, proleptic Gregorian.
 void civil(int32_t days, int& y, unsigned& m, unsigned& d) {
@@ -104,8 +104,8 @@ std::string substr(std::string_view s, int64_t start, int64_t count) {
   return std::string(tail.substr(0, static_cast<size_t>(count)));
 }
 
-int decimalsSetting() { return g_decimals; }
-void setDecimalsSetting(int d) { g_decimals = d; }
+int decimalsSetting() { return detail::decimals; }
+void setDecimalsSetting(int d) { detail::decimals = d; }
 
 Date dateFromCivil(int year, unsigned month, unsigned day) {
   return Date{daysFromCivil(year, month, day)};

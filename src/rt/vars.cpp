@@ -72,9 +72,10 @@ void KeptName::resolve(std::string_view name) {
   FieldReader r = vars().fieldReader;
   isField_ = r && r(name, ignored);
   version_ = namesVersion;
+  inPlace_ = var_ && !isField_ ? version_ : 0;
 }
 
-const Value* KeptName::readAgain(std::string_view name, Value& field) {
+const Value* KeptName::read(std::string_view name, Value& field) {
   if (version_ != namesVersion) resolve(name);
   if (isField_ && vars().fieldReader(name, field)) return &field;
   return var_;

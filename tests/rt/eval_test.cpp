@@ -2,6 +2,8 @@
 // the error hook's answers, conditions over variables and calls by name.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "rt/rt.h"
 
 namespace {
@@ -253,11 +255,22 @@ rt::Value pWithPrivate(rt::Args& a) {
   return rt::eval(a.text(1, "WITHPRIVATE"));
 }
 
+// Evaluates its own caller's text again while `fillsLeft` lasts, then more
+// texts than the cache keeps, so that the cache starts afresh under every
+// run of that text.
+int fillsLeft = 0;
+rt::Value pFill(rt::Args&) {
+  rt::Value inner = rt::Value::integer(0);
+  if (fillsLeft-- > 0) inner = rt::evalCached("FILL() + X");
+  for (int i = 0; i < 5000; ++i) rt::evalCached(std::to_string(i) + " + 1");
+  return inner;
+}
+
 struct Calls : Eval {
   void SetUp() override {
     Eval::SetUp();
     rt::registerModule("T", {{"ADDUP", pAddUp}, {"SETIT", pSetIt}, {"JOIN", pJoin},
-                             {"MUZSLC1", pWhoCalls}, {"WITHPRIVATE", pWithPrivate}});
+                             {"MUZSLC1", pWhoCalls}, {"WITHPRIVATE", pWithPrivate}, {"FILL", pFill}});
   }
 };
 
@@ -309,6 +322,15 @@ TEST_F(Calls, CachedTextsResolveNamesAtEachRun) {
   x = rt::Value::integer(4);
   EXPECT_FALSE(c.run().logical());
   EXPECT_TRUE(rt::Compiled().run().isNil());
+}
+
+TEST_F(Calls, ACachedTextRunsOnWhenItsCallEmptiesTheCache) {
+  rt::declarePublic("X") = rt::Value::integer(1);
+  fillsLeft = 2;
+  EXPECT_EQ(rt::evalCached("FILL() + X").asInt(), 3);
+  EXPECT_EQ(rt::evalCached("FILL() + X").asInt(), 1);
+  EXPECT_EQ(rt::evalCached("4999 + 1").asInt(), 5000);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Eval, LongAndDeepTexts) {
