@@ -173,6 +173,8 @@ class Parser {
       return;
     }
     Node node{op};
+    node.arity = d.arity;
+    node.run = d.run;
     size_t leaves = 0;
     while (leaves < d.arity && isLeaf(p_.code[n - 1 - leaves])) ++leaves;
     for (size_t k = 0; k < leaves; ++k) {

@@ -27,9 +27,10 @@ inline uint64_t namesVersion = 1;
 // and resolved again only once namesVersion has moved.
 class KeptName {
  public:
-  // The variable to read in place, or nullptr when read() must tell: the
-  // count moved, or the name is a field or names nothing.
-  const Value* inPlace() const { return inPlace_ == namesVersion ? var_ : nullptr; }
+  // Whether the name reads the variable it was found as, in place; if not,
+  // read() tells: the count moved, or the name is a field or names nothing.
+  bool inPlace() const { return inPlace_ == namesVersion; }
+  const Value* var() const { return var_; }
   // What readName() reads: the variable in place, or a field read into
   // `field`; nullptr when nothing has the name.
   const Value* read(std::string_view name, Value& field);

@@ -146,8 +146,6 @@ bool foldPlus(const Number& a, const Number&, Number& out) {
   return true;
 }
 
-using Run = Fault (*)(const Value& a, const Value& b, Value& out);
-
 // `out` made a number and the run tried again. Positions of the stack
 // start as numbers, so this is seldom needed; and as `a` and `b` are
 // numbers here, neither is `out`.

@@ -23,11 +23,19 @@ enum class Op : uint8_t {
   Push, Ref, Call, AndJump, OrJump,
 };
 
+// Why an operator gave no value.
+enum class Fault : uint8_t { None, Operand, ZeroDivisor };
+
+// An operator's run by the run-time rules; `b` is `a` again for one
+// operand, and `out` may be `a` itself.
+using Run = Fault (*)(const Value& a, const Value& b, Value& out);
+
 // A constant or a name that a node pushes before it acts, so that an
 // operator on such operands is one node.
 enum class Leaf : uint8_t { None, Const, Name };
 
-// Push: its leaves only. Operators: the leaves are their last operands.
+// Push: its leaves only. Operators: the leaves are their last operands,
+// and `run` and `arity` are the table's, at hand for the runner.
 // Leaves: a (the first) and b (the second) index a constant or a place.
 // Ref: a = its place. Call: a, b = offset and length in the name pool,
 // c = argument count. AndJump, OrJump: a = where to go on.
@@ -36,6 +44,8 @@ struct Node {
   Leaf leaf[2] = {Leaf::None, Leaf::None};
   bool signRoom = false;  // a constant leaf: a literal that needs a position for a minus sign
   bool byRef = false;     // Call: an argument is passed by reference
+  uint8_t arity = 0;
+  Run run = nullptr;
   uint32_t a = 0, b = 0, c = 0;
 };
 
@@ -71,10 +81,7 @@ struct Program {
   }
 };
 
-// Why an operator gave no value.
-enum class Fault : uint8_t { None, Operand, ZeroDivisor };
-
-// What an operator means. `b` is `a` again for one operand.
+// What an operator means.
 struct OpDef {
   Op op;
   std::string_view text;  // the operation its errors name
@@ -82,8 +89,7 @@ struct OpDef {
   // Reduces constant operands while compiling, by the reduction rules;
   // nullptr, or false, leaves it to run time.
   bool (*fold)(const Number& a, const Number& b, Number& out);
-  // Runs by the run-time rules; `out` may be `a` itself.
-  Fault (*run)(const Value& a, const Value& b, Value& out);
+  Run run;
 };
 extern const OpDef kOps[];  // indexed by Op, up to Op::Or
 inline const OpDef& opDef(Op op) { return kOps[static_cast<size_t>(op)]; }

@@ -152,8 +152,7 @@ Value runProgram(const Program& p) {
       at[sp] = &consts[index];
     } else {
       Place& place = places[index];
-      const Value* v = place.kept.inPlace();
-      at[sp] = v ? v : readAgain(p, place, own, at, sp);
+      at[sp] = place.kept.inPlace() ? place.kept.var() : readAgain(p, place, own, at, sp);
     }
     ++sp;
   };
@@ -163,16 +162,15 @@ Value runProgram(const Program& p) {
       push(node.leaf[0], node.a);
       if (node.leaf[1] != Leaf::None) push(node.leaf[1], node.b);
     }
-    if (node.op <= Op::Or) [[likely]] {
-      const OpDef& d = opDef(node.op);
-      const size_t i = sp - d.arity;
+    if (node.run) {
+      const size_t i = sp - node.arity;
       const Value &a = *at[i], &b = *at[sp - 1];
       // Set before the operator runs, so that the next one finds it
       // without waiting for it.
       at[i] = &own[i];
-      const Fault f = d.run(a, b, own[i]);
+      const Fault f = node.run(a, b, own[i]);
       if (f != Fault::None) [[unlikely]]
-        raiseFault(own, at, i, f, d.text);
+        raiseFault(own, at, i, f, opDef(node.op).text);
       sp = i + 1;
       continue;
     }
