@@ -198,20 +198,14 @@ namespace detail {
 void resetEvaluator() { cache.clear(); }
 }  // namespace detail
 
-namespace {
-// A text met for the first time: compiled and kept, or nullptr after a
-// syntax error.
-[[gnu::noinline]] const Program* compileAndKeep(std::string_view text, size_t hash) {
-  auto fresh = std::make_unique<Program>();
-  if (!detail::compileInto(text, *fresh)) return nullptr;
-  return cache.add(text, hash, std::move(fresh));
-}
-}  // namespace
-
 Value evalCached(std::string_view text) {
   const size_t hash = textHash(text);
   const Program* p = cache.find(text, hash);
-  if (!p && !(p = compileAndKeep(text, hash))) return syntaxError();
+  if (!p) {
+    auto fresh = std::make_unique<Program>();
+    if (!detail::compileInto(text, *fresh)) return syntaxError();
+    p = cache.add(text, hash, std::move(fresh));
+  }
   Running running(*p);
   return detail::runProgram(*p);
 }

@@ -30,7 +30,6 @@ struct Level {
   std::vector<Value> own;
   std::vector<const Value*> at;
   std::vector<Value*> refs;  // the variables of arguments passed by reference
-  size_t room = 0;
 };
 std::vector<std::unique_ptr<Level>> levels;
 size_t running = 0;
@@ -40,11 +39,10 @@ class Stack {
   explicit Stack(const Program& p) : size_(p.maxStack) {
     if (running == levels.size()) levels.push_back(std::make_unique<Level>());
     Level& l = *levels[running++];
-    if (l.room < size_) {
+    if (l.own.size() < size_) {
       l.own.resize(size_, Value(Number()));
       l.at.resize(size_);
       l.refs.resize(size_);
-      l.room = size_;
     }
     own = l.own.data();
     at = l.at.data();
@@ -83,6 +81,9 @@ void ownBelow(Value* own, const Value** at, size_t top) {
   own[i] = raise(makeError(genCode, subCode, description, std::string(operation)));
   at[i] = &own[i];
 }
+
+// The loop's rarer work is done out of line, below, so that the loop keeps
+// its own values in registers.
 
 // What a name reads now, when it is not a variable read in place.
 [[gnu::noinline]] const Value* readAgain(const Program& p, Place& place, Value* own, const Value** at, size_t i) {
@@ -185,7 +186,7 @@ Value runProgram(const Program& p) {
           --sp;
     }
   }
-  if (at[0]->isNumber()) return at[0]->number();
+  if (at[0]->isNumber()) return at[0]->number();  // as it is, without going by the kind
   return at[0] == &own[0] ? std::move(own[0]) : *at[0];
 }
 
