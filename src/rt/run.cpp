@@ -100,38 +100,38 @@ void ownBelow(Value* own, const Value** at, size_t top) {
 }
 
 // Position i takes a copy of the variable a Ref names, and keeps where it is.
-[[gnu::noinline]] void pushRef(const Program& p, const Node& node, Stack& st, size_t i) {
+[[gnu::noinline]] void pushRef(const Program& p, const Node& node, Value* own, const Value** at, Value** refs,
+                               size_t i) {
   Place& place = p.places[node.a];
   if (Value* var = place.kept.variable(p.name(place))) {
-    st.own[i] = *var;
-    st.at[i] = &st.own[i];
-    st.refs[i] = var;
+    own[i] = *var;
+    at[i] = &own[i];
+    refs[i] = var;
   } else {
-    raiseAt(st.own, st.at, i, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
+    raiseAt(own, at, i, kErrNoVar, kSubNoVar, "Variable does not exist", p.name(place));
   }
 }
 
 // The call's arguments are the top positions; its result takes the first.
-[[gnu::noinline]] size_t callAt(const Program& p, const Node& node, Stack& st, size_t sp) {
-  ownBelow(st.own, st.at, sp);
+[[gnu::noinline]] size_t callAt(const Program& p, const Node& node, Value* own, const Value** at, Value** refs,
+                                size_t sp) {
+  ownBelow(own, at, sp);
   const size_t base = sp - node.c;
   std::span<Value*> r;
-  if (node.byRef) r = std::span<Value*>(st.refs + base, node.c);
-  Value result = call(p.name(node.a, node.b), std::span<Value>(st.own + base, node.c), r);
+  if (node.byRef) r = std::span<Value*>(refs + base, node.c);
+  own[base] = call(p.name(node.a, node.b), std::span<Value>(own + base, node.c), r);
   std::fill(r.begin(), r.end(), nullptr);
-  st.own[base] = std::move(result);
-  st.at[base] = &st.own[base];
+  at[base] = &own[base];
   return base + 1;
 }
 
 // .AND. stops at false, .OR. at true, and a value that is no logical stops
 // either: that value is the result. False when it goes on to the right
 // operand, the left one dropped.
-[[gnu::noinline]] bool stops(const Node& node, Stack& st, size_t top) {
-  const Value& v = *st.at[top];
+[[gnu::noinline]] bool stops(const Node& node, Value* own, const Value** at, size_t top) {
+  const Value& v = *at[top];
   if (v.isLogical()) return v.logical() == (node.op == Op::OrJump);
-  raiseAt(st.own, st.at, top, kErrArg, kSubOperand, "Argument error",
-          opDef(node.op == Op::AndJump ? Op::And : Op::Or).text);
+  raiseAt(own, at, top, kErrArg, kSubOperand, "Argument error", opDef(node.op == Op::AndJump ? Op::And : Op::Or).text);
   return true;
 }
 
@@ -177,10 +177,10 @@ Value runProgram(const Program& p) {
     }
     if (node.op == Op::Push) continue;
     switch (node.op) {
-      case Op::Ref: pushRef(p, node, st, sp++); break;
-      case Op::Call: sp = callAt(p, node, st, sp); break;
+      case Op::Ref: pushRef(p, node, own, at, st.refs, sp++); break;
+      case Op::Call: sp = callAt(p, node, own, at, st.refs, sp); break;
       default:  // the jumps of .AND. and .OR.
-        if (stops(node, st, sp - 1))
+        if (stops(node, own, at, sp - 1))
           next = code + node.a;
         else
           --sp;
