@@ -26,6 +26,8 @@ bool defaultResult(const Number& a, const Number& b, Stage s) {
   return s == Stage::Reduction && (isDefault(a) || isDefault(b));
 }
 
+// Out of line, as join() below: a rare path's call would give every
+// operation a stack frame of its own.
 [[gnu::cold, gnu::noinline]] Number wideDecimal(__int128 r) {
   return Number::decimalValueWidth(static_cast<double>(r), 0);
 }
