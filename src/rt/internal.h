@@ -36,12 +36,16 @@ class KeptName {
   const Value* read(std::string_view name, Value& field);
   // What findVariable() finds.
   Value* variable(std::string_view name) {
-    if (version_ != namesVersion) resolve(name);
+    if (version_ != namesVersion) {
+      Value unused;
+      resolve(name, unused);
+    }
     return var_;
   }
 
  private:
-  void resolve(std::string_view name);
+  // Also reads the field into `field` when the name is one.
+  void resolve(std::string_view name, Value& field);
 
   uint64_t version_ = 0;  // namesVersion when it was resolved
   uint64_t inPlace_ = 0;  // version_ while var_ is what the name reads, else 0 (no count is 0)

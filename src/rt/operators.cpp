@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "rt/program.h"
-#include "rt/text.h"
 
 namespace rt::detail {
 namespace {

@@ -66,17 +66,19 @@ void resetVariables() {
   ++namesVersion;
 }
 
-void KeptName::resolve(std::string_view name) {
+void KeptName::resolve(std::string_view name, Value& field) {
   var_ = findVariable(name);
-  Value ignored;
   FieldReader r = vars().fieldReader;
-  isField_ = r && r(name, ignored);
+  isField_ = r && r(name, field);
   version_ = namesVersion;
   inPlace_ = var_ && !isField_ ? version_ : 0;
 }
 
 const Value* KeptName::read(std::string_view name, Value& field) {
-  if (version_ != namesVersion) resolve(name);
+  if (version_ != namesVersion) {
+    resolve(name, field);
+    return isField_ ? &field : var_;
+  }
   if (isField_ && vars().fieldReader(name, field)) return &field;
   return var_;
 }

@@ -205,7 +205,8 @@ template <class Each>
 void searchOn(const Condition& c, int64_t first, int64_t last, Each&& each) {
   for (int64_t k = first; k <= last; ++k) {
     const Memory m;
-    if (const int64_t at = current(m); !recordAt(m, at)) {
+    // The count tells whether a record is there without a walk of the index.
+    if (const int64_t at = current(m); at < 1 || static_cast<size_t>(at) > dataArea(m).count()) {
       const int64_t count = recordCount(m);
       int64_t misses = testsFrom(k, last);
       if (at < 1 && count >= 1) misses = std::min(misses, testsFrom(at, 0));
