@@ -1,6 +1,5 @@
 // ZQ_ON: the runtime's 33 public variables with their initial values, the
 // core's own and those the subsystems hand to it.
-#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -29,20 +28,20 @@ rt::Value no() { return false; }
 rt::Value zero() { return rt::Value::integer(0); }
 
 constexpr PublicVariable kCoreVariables[] = {
-    {1, pub::kVisible, no},          {2, pub::kServers},        {3, pub::kActive, zero},
-    {4, pub::kFlag, zero},           {5, pub::kFlag2, zero},    {6, pub::kFlag3, zero},
-    {7, pub::kResistances},          {16, pub::kCircuits},      {17, pub::kBranches},
-    {18, pub::kBranchResistances},   {22, pub::kSysMem, initialMemory},
-    {31, pub::kStepResources},       {32, pub::kStepGoals},     {33, pub::kSteps},
+    {pub::kVisible, no},  {pub::kServers},            {pub::kActive, zero},           {pub::kFlag, zero},
+    {pub::kFlag2, zero},  {pub::kFlag3, zero},        {pub::kResistances},            {pub::kCircuits},
+    {pub::kBranches},     {pub::kBranchResistances},  {pub::kSysMem, initialMemory},  {pub::kStepResources},
+    {pub::kStepGoals},    {pub::kSteps},
 };
 
 // A variable that exists already is kept and given its first value again: a
 // second ZQ_ON resets everything.
 rt::Value ZQ_ON(rt::Args&) {
-  std::vector<PublicVariable> variables(std::begin(kCoreVariables), std::end(kCoreVariables));
-  for (const Subsystem* s : subsystems()) variables.insert(variables.end(), s->tables.begin(), s->tables.end());
-  std::ranges::sort(variables, {}, &PublicVariable::place);
-  for (const PublicVariable& v : variables) rt::declarePublic(v.name) = v.first();
+  auto declare = [](std::span<const PublicVariable> variables) {
+    for (const PublicVariable& v : variables) rt::declarePublic(v.name) = v.first();
+  };
+  declare(kCoreVariables);
+  for (const Subsystem* s : subsystems()) declare(s->tables);
   return {};
 }
 

@@ -16,7 +16,6 @@ std::vector<const Subsystem*>& handed() {
 
 rt::Value firstValue(First first) {
   switch (first) {
-    case First::kZero: return rt::Value::integer(0);
     case First::kOne: return rt::Value::integer(1);
     case First::kFalse: return false;
     case First::kTrue: return true;

@@ -15,7 +15,7 @@ namespace zqlib {
 
 // A first value. A list is a new one each time: no two servers, slots or
 // tables share one.
-enum class First : uint8_t { kZero, kOne, kFalse, kTrue, kEmptyText, kEmptyList };
+enum class First : uint8_t { kOne, kFalse, kTrue, kEmptyText, kEmptyList };
 rt::Value firstValue(First first);
 
 // A field of ServerRecord or a slot of ZQ_SYSMEM that does not start at 0.
@@ -24,11 +24,9 @@ struct Start {
   First value;
 };
 
-// A public variable that ZQ_ON creates: its place among the 33 in the order
-// they are created, its name and its first value.
+// A public variable that ZQ_ON creates: its name and its first value.
 rt::Value emptyTable();
 struct PublicVariable {
-  int place;
   std::string_view name;
   rt::Value (*first)() = emptyTable;
 };

@@ -15,9 +15,8 @@ constexpr Start kSlots[] = {
 };
 
 constexpr PublicVariable kTables[] = {
-    {8, pub::kAtoms},      {9, pub::kShells},        {10, pub::kSubshells},    {11, pub::kVars},
-    {12, pub::kVessels},   {13, pub::kVesselAtoms},  {14, pub::kReactions},    {15, pub::kReactionItems},
-    {25, pub::kVdfs},      {26, pub::kAreas},
+    {pub::kAtoms},       {pub::kShells},    {pub::kSubshells},     {pub::kVars}, {pub::kVessels},
+    {pub::kVesselAtoms}, {pub::kReactions}, {pub::kReactionItems}, {pub::kVdfs}, {pub::kAreas},
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ rt::Value eventTable() {
   return events;
 }
 
-constexpr PublicVariable kTables[] = {{23, pub::kSysEvents, eventTable}, {24, pub::kNets}, {27, pub::kIdle}};
+constexpr PublicVariable kTables[] = {{pub::kSysEvents, eventTable}, {pub::kNets}, {pub::kIdle}};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ constexpr Start kSlots[] = {
 };
 
 constexpr PublicVariable kTables[] = {
-    {19, pub::kVetos}, {20, pub::kChannels}, {21, pub::kConnections}, {30, pub::kAccessPoints},
+    {pub::kVetos}, {pub::kChannels}, {pub::kConnections}, {pub::kAccessPoints},
 };
 
 // The circuit, branch and resistance builders name the latest veto's

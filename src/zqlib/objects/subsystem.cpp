@@ -10,7 +10,7 @@ constexpr Start kFields[] = {
     {kWithObjectName, First::kEmptyText}, {kMethodRuns, First::kFalse}, {kThisObject, First::kEmptyText},
 };
 
-constexpr PublicVariable kTables[] = {{28, pub::kClasses}, {29, pub::kObjects}};
+constexpr PublicVariable kTables[] = {{pub::kClasses}, {pub::kObjects}};
 
 }  // namespace
 
