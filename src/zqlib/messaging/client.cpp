@@ -3,7 +3,6 @@
 // level 2, and through the relay when level 3 is on.
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "rt/rt.h"
 #include "zqlib/core/match.h"
@@ -14,17 +13,6 @@
 
 namespace zqlib::messaging {
 namespace {
-
-// Each target name in list order; a veto may append names while this runs,
-// and they are served too.
-template <class Fn>
-void forEachTarget(const rt::ListPtr& targets, Fn fn) {
-  if (!targets) return;
-  for (size_t i = 1; i <= targets->size(); ++i) {
-    const rt::Value target = std::as_const(*targets).at(i);
-    fn(target);
-  }
-}
 
 // The queue route: one row per target, appended in one opening of the queue.
 template <class Row>

@@ -11,14 +11,9 @@ namespace zqlib::messaging {
 namespace {
 
 // The first target in list order with an access point, which ZQ_SSAP loads
-// into the system object; a veto may append names while this runs, and they
-// are asked too.
-bool anyAccessPoint(const rt::List& targets) {
-  for (size_t i = 1; i <= targets.size(); ++i) {
-    const rt::Value target = targets.at(i);
-    if (rt::call(name::kSsap, {target}).isTrue()) return true;
-  }
-  return false;
+// into the system object.
+bool anyAccessPoint(const rt::ListPtr& targets) {
+  return forEachTarget(targets, [](const rt::Value& target) { return rt::call(name::kSsap, {target}).isTrue(); });
 }
 
 }  // namespace
@@ -35,7 +30,7 @@ Route route(Operation operation) {
   if (!targets || targets->empty()) return {Route::kNowhere};
   const bool level3 = mem(kLevel3).isTrue(), linkUp = mem(kRelayUp).isTrue();
   if (linkUp && (level3 || operation == Operation::kDisconnect)) return {Route::kRelay, nullptr, true};
-  if (level3 && anyAccessPoint(std::as_const(*targets))) return {Route::kRelay};
+  if (level3 && anyAccessPoint(targets)) return {Route::kRelay};
   return {Route::kQueue, std::move(targets)};
 }
 

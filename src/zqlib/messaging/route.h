@@ -4,7 +4,10 @@
 // level 3 is on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "rt/value.h"
 
@@ -39,5 +42,21 @@ Route route(Operation operation);
 // The target names of the current exchange, slot 24; none when it holds no
 // list.
 rt::ListPtr targetServers();
+
+// Each target name in list order; a veto may append names while this runs,
+// and they are visited too. An `fn` that answers a bool stops at the first
+// true, and the answer tells whether one was.
+template <class Fn>
+bool forEachTarget(const rt::ListPtr& targets, Fn fn) {
+  if (!targets) return false;
+  for (size_t i = 1; i <= targets->size(); ++i) {
+    const rt::Value target = std::as_const(*targets).at(i);
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&, const rt::Value&>>)
+      fn(target);
+    else if (fn(target))
+      return true;
+  }
+  return false;
+}
 
 }  // namespace zqlib::messaging
