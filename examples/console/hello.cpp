@@ -5,18 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "dbf/dbf.h"
-#include "errorsys/errorsys.h"
-#include "errorsys/names.h"
-#include "kit/kit.h"
-#include "rt/rt.h"
-#include "zqlib/names.h"
-#include "zqlib/sections.h"
-#include "zqlib/zqlib.h"
+#include "start.h"
 
 namespace {
 
-rt::Value num(int64_t n) { return rt::Value::integer(n); }
+using example::num;
 
 // A procedure takes its arguments counted from 1 (a missing one reads as
 // NIL) and returns a value.
@@ -29,11 +22,7 @@ rt::Value GREET(rt::Args& a) {
 // The start procedure: the first procedure of the first module.
 rt::Value HELLO(rt::Args&) {
   rt::call(zqlib::name::kNewServer, {"Hello", "Slave", "000"});  // server 1, now active
-  // The section of circuits, branches and resistances.
-  const zqlib::Section& s = zqlib::section::kCircuits;
-  rt::assign("ZQ_FLAG", num(s.flag));
-  rt::assign("ZQ_FLAG2", num(s.flag2));
-  rt::assign("ZQ_FLAG3", num(s.flag3));
+  example::open(zqlib::section::kCircuits);
   rt::call(zqlib::name::kNewCircuit, {"Main"});
   rt::call(zqlib::name::kNewBranch, {"Main"});
   rt::call(zqlib::name::kNResis, {"Greet"});
@@ -53,22 +42,7 @@ constexpr rt::ProcDef kProcs[] = {{"HELLO", HELLO}, {"GREET", GREET}};
 }  // namespace
 
 int main() {
-  // The modules in this order: the program's own first (its first procedure
-  // is the start procedure), the kit, ZQLIB, the error reporter, the table
-  // layer, the built-in functions. Without the FLTK back end (zqlib::kit_fltk
-  // and kit::useFltk()) the kit stays headless: it draws nothing.
-  rt::registerModule("HELLO", {kProcs});
-  kit::registerModule();
-  zqlib::registerModule();
-  errorsys::registerModule();
-  dbf::registerModule();
-  rt::registerBuiltins();
-  rt::setDecimalsSetting(2);
-  // DEFERROR handles every run-time error from here on: the HTML log
-  // "ErrorLog.htm" beside the program, the "Runtime Error" box, exit code 0.
-  rt::call(errorsys::name::kErrorSys);
-  rt::runInitProcedures();
-  rt::call(zqlib::name::kOn);  // the runtime's state, no server yet
+  example::startRuntime("HELLO", kProcs);
   rt::call(rt::startProcedure()->name);
   return 0;
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/start.h"
+#include "start.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../common/start.h"
+#include "start.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // What every example does first: the runtime started as the calculator
-// starts it, and a section of definitions opened.
+// starts it, and a section of definitions opened. It includes only installed
+// headers, so that a program built on the installed package can use it too.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,11 @@ namespace example {
 // The program's own module first, so that its first procedure is the start
 // procedure; then the kit, ZQLIB, the error reporter, the table layer and
 // the built-in functions. ERRORSYS makes DEFERROR the handler of every
-// run-time error and starts the kit; ZQ_ON creates the runtime's state.
-// Without the FLTK back end the kit stays headless: it draws nothing.
+// run-time error from there on (the HTML log "ErrorLog.htm" beside the
+// program, the "Runtime Error" box, exit code 0) and starts the kit; ZQ_ON
+// creates the runtime's state, with no server yet. Without the FLTK back end
+// (zqlib::kit_fltk and kit::useFltk()) the kit stays headless: it draws
+// nothing.
 inline void startRuntime(std::string_view module, rt::ProcTable procs) {
   rt::registerModule(module, {procs});
   kit::registerModule();
